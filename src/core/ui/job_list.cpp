@@ -1,0 +1,111 @@
+#include "core/ui/job_list.h"
+
+#include <algorithm>
+
+namespace pv {
+
+JobList::JobList(QStringList columnCaptions) : m_captions(std::move(columnCaptions)) {}
+
+void JobList::setColumnCaption(int column, const QString& caption) {
+    if (column < 0 || column >= columnCount())
+        return;
+    m_captions[column] = caption;
+    notify([](JobListObserver& o) { o.jobHeaderChanged(); });
+}
+
+int JobList::columnIndex(const QString& caption) const { return int(m_captions.indexOf(caption)); }
+
+QString JobList::text(int row, int column) const {
+    if (row < 0 || row >= count())
+        return {};
+    return m_rows[size_t(row)].texts.value(column);
+}
+
+void JobList::setRows(std::vector<JobRow> rows) {
+    m_rows = std::move(rows);
+    notify([](JobListObserver& o) { o.jobListReset(); });
+}
+
+int JobList::appendRow(JobRow row) {
+    m_rows.push_back(std::move(row));
+    const int index = count() - 1;
+    notify([index](JobListObserver& o) { o.jobRowsInserted(index, index); });
+    return index;
+}
+
+void JobList::removeRow(int index) {
+    if (index < 0 || index >= count())
+        return;
+    m_rows.erase(m_rows.begin() + index);
+    notify([index](JobListObserver& o) { o.jobRowsRemoved(index, index); });
+}
+
+void JobList::setRow(int index, JobRow row) {
+    if (index < 0 || index >= count())
+        return;
+    m_rows[size_t(index)] = std::move(row);
+    notify([index](JobListObserver& o) { o.jobRowChanged(index); });
+}
+
+void JobList::setText(int row, int column, const QString& text) {
+    if (row < 0 || row >= count() || column < 0)
+        return;
+    QStringList& texts = m_rows[size_t(row)].texts;
+    while (texts.size() <= column)
+        texts.append(QString());
+    texts[column] = text;
+    notify([row](JobListObserver& o) { o.jobRowChanged(row); });
+}
+
+void JobList::setImages(int row, int smallImage, int stateImage) {
+    if (row < 0 || row >= count())
+        return;
+    m_rows[size_t(row)].smallImage = smallImage;
+    m_rows[size_t(row)].stateImage = stateImage;
+    notify([row](JobListObserver& o) { o.jobRowChanged(row); });
+}
+
+void JobList::setSelected(int row, bool selected) {
+    if (row < 0 || row >= count() || m_rows[size_t(row)].selected == selected)
+        return;
+    m_rows[size_t(row)].selected = selected;
+    notify([](JobListObserver& o) { o.jobSelectionChanged(); });
+}
+
+void JobList::setAllSelected(bool selected) {
+    for (auto& row : m_rows)
+        row.selected = selected;
+    notify([](JobListObserver& o) { o.jobSelectionChanged(); });
+}
+
+std::vector<int> JobList::selectedRows() const {
+    std::vector<int> result;
+    for (int i = 0; i < count(); ++i)
+        if (m_rows[size_t(i)].selected)
+            result.push_back(i);
+    return result;
+}
+
+int JobList::selectedCount() const {
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const JobRow& r) { return r.selected; }));
+}
+
+void JobList::sortRows(int column, bool ascending,
+                       const std::function<bool(const JobRow&, const JobRow&)>& less) {
+    // Descending is the exact reverse of the ascending order, ties included.
+    std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    if (!ascending)
+        std::reverse(m_rows.begin(), m_rows.end());
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    notify([](JobListObserver& o) { o.jobListReset(); });
+    notify([](JobListObserver& o) { o.jobHeaderChanged(); });
+}
+
+void JobList::addObserver(JobListObserver* observer) { m_observers.push_back(observer); }
+
+void JobList::removeObserver(JobListObserver* observer) {
+    std::erase(m_observers, observer);
+}
+
+} // namespace pv
