@@ -64,3 +64,13 @@ function(parlevox_add_subfolders dir)
         endif()
     endforeach()
 endfunction()
+
+# parlevox_test_folder([LIBS ...] [LABELS ...] [RESOURCE_LOCK ...]): one test per test_*.cpp in
+# the current folder, each linked with the given libraries.
+function(parlevox_test_folder)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+    foreach(test ${tests})
+        get_filename_component(name ${test} NAME_WE)
+        parlevox_test(${name} ${ARGN})
+    endforeach()
+endfunction()
