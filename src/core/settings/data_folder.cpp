@@ -1,0 +1,80 @@
+#include "core/settings/data_folder.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace pv {
+
+namespace {
+
+QString withTrailingSlash(const QString& path) {
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString productFolder(const QString& userDataBase) {
+    return QDir(userDataBase).filePath(QStringLiteral("Corvantek/Parlevox Transcriptionist"));
+}
+
+QSet<QString> lowerCaseSubfolders(const QString& folder) {
+    QSet<QString> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        names.insert(name.toLower());
+    return names;
+}
+
+} // namespace
+
+DataFolderChoice resolveDataFolder(const QString& appDataDir, bool useInstallDir,
+                                   const QString& userDataBase, const QString& programDir) {
+    DataFolderChoice choice;
+    if (!appDataDir.isEmpty()) {
+        choice.path = withTrailingSlash(appDataDir);
+    } else {
+        if (userDataBase.isEmpty() || !QDir(userDataBase).exists()) {
+            choice.path = withTrailingSlash(programDir);
+        } else {
+            const QString folder = productFolder(userDataBase);
+            QDir().mkpath(folder);
+            choice.path = withTrailingSlash(folder);
+        }
+        choice.writeAppDataDir = true;
+    }
+    if (useInstallDir)
+        choice.path = withTrailingSlash(programDir);
+    return choice;
+}
+
+bool createLocalFolders(const QString& dataFolder, QString* failedFolder) {
+    QStringList folders;
+    for (int type = 1; type <= 9; ++type)
+        folders << jobTypeFolder(dataFolder, type);
+    for (const char* name : {"Documents", "Headers", "Voice", "Templates"})
+        folders << QDir(dataFolder).filePath(QLatin1String(name));
+    for (const QString& folder : folders) {
+        if (!QDir().mkpath(folder)) {
+            if (failedFolder)
+                *failedFolder = folder;
+            return false;
+        }
+    }
+    return true;
+}
+
+int countJobTypeFolders(const QString& dataFolder) {
+    const QSet<QString> existing = lowerCaseSubfolders(dataFolder);
+    int count = 9;
+    while (existing.contains(QStringLiteral("type%1").arg(count + 1)))
+        ++count;
+    return count;
+}
+
+QString jobTypeFolder(const QString& dataFolder, int jobType) {
+    const QString wanted = QStringLiteral("type%1").arg(jobType);
+    const QDir dir(dataFolder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.toLower() == wanted)
+            return dir.filePath(name);
+    return dir.filePath(QStringLiteral("Type%1").arg(jobType));
+}
+
+} // namespace pv
