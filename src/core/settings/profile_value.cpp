@@ -1,0 +1,22 @@
+#include "core/settings/profile_value.h"
+
+namespace pv {
+
+std::optional<int> parseProfileInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool parseProfileBool(const QString& text, bool defaultValue) {
+    const std::optional<int> value = parseProfileInt(text);
+    return value ? *value != 0 : defaultValue;
+}
+
+QString profileBool(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace pv
