@@ -109,8 +109,12 @@ QString DigitsOnly(const QString& text) {
     return text;
 }
 
+QString jobIdentity(const QString& name) {
+    return mid(name, IdentityStart, IdentityLength);
+}
+
 bool SameJob(const QString& a, const QString& b, const QString& host) {
-    if (mid(a, IdentityStart, IdentityLength) != mid(b, IdentityStart, IdentityLength))
+    if (jobIdentity(a) != jobIdentity(b))
         return false;
     if (ignoresRemainder(host))
         return true;
@@ -122,7 +126,7 @@ bool SameJob(const QString& a, const QString& b, const QString& host) {
 }
 
 QString JobFilePattern(const QString& name, const QString& host) {
-    QString key = mid(name, IdentityStart, IdentityLength);
+    QString key = jobIdentity(name);
     const int c = int(nameWithoutExtension(name).size());
     if (c > RemainderStart - 1) {
         key += QString(CodeLength, u'?');

@@ -27,6 +27,9 @@ QString DigitsOnly(const QString& text);
 // up to the extension). `host` is the configured FTP host: some hosts ignore the remainder.
 bool SameJob(const QString& a, const QString& b, const QString& host);
 
+// Positions 3-16: the part of the job identity every job file carries at the same place.
+QString jobIdentity(const QString& name);
+
 // The wildcard key that finds a job's header and documents ("?" stands for one character).
 QString JobFilePattern(const QString& name, const QString& host);
 

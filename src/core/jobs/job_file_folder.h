@@ -1,0 +1,35 @@
+#pragma once
+// The file names of one local folder (Headers, Documents, Documents/Done) read once, so that the
+// files of many jobs are found without listing the folder again for each job. Names are kept in
+// directory order and indexed by the job identity they carry at positions 3-16.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace pv {
+
+// Windows-style file mask: "?" one character, "*" any run, letters without regard to case;
+// a mask ending in "*.*" also matches names without a dot.
+bool matchesFileMask(const QString& name, const QString& mask);
+
+class JobFileFolder {
+public:
+    JobFileFolder() = default;
+    // Plain file names of `folder`; links leading out of the data folder are left out. A missing
+    // or unreadable folder, or one that is a link out of the data folder, gives no names.
+    static JobFileFolder read(const QString& folder, const QString& canonicalDataFolder);
+
+    // The names matching prefix + key + "*" + tail (key as JobFilePattern gives it), in directory
+    // order, without names beginning with "~".
+    QStringList jobFiles(const QString& prefix, const QString& key, const QString& tail) const;
+
+    const QStringList& names() const { return m_names; }
+
+private:
+    QStringList m_names;
+    QHash<QString, std::vector<int>> m_byIdentity;
+};
+
+} // namespace pv

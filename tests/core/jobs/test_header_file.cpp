@@ -1,0 +1,135 @@
+#include "core/jobs/header_file.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pv;
+
+class TestHeaderFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void commaText_data();
+    void commaText();
+    void read_data();
+    void read();
+    void writeThenRead();
+    void unwritable();
+};
+
+namespace {
+const QByteArray Names =
+    "\"Account\",\"ReportType\",\"PatientFirstName\",\"PatientLastName\",\"MedRecNo\","
+    "\"PatientNo\",\"DictatingPhysician\",\"AttendingPhysician\",\"VisitDate\",\"ReportDate\","
+    "\"MiscField1\",\"MiscField2\",\"TransInitials\"";
+} // namespace
+
+void TestHeaderFile::commaText_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("quoted") << R"("a","b c","d,e")" << QStringList{"a", "b c", "d,e"};
+    QTest::newRow("doubled quote") << R"("say ""hi""",x)" << QStringList{"say \"hi\"", "x"};
+    QTest::newRow("blank ends an unquoted value") << "ab cd,e" << QStringList{"ab", "cd", "e"};
+    QTest::newRow("empty between commas") << R"("a",,"b")" << QStringList{"a", "", "b"};
+    QTest::newRow("empty quoted") << R"("","b")" << QStringList{"", "b"};
+    QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
+    QTest::newRow("blanks around commas") << R"( "a" , "b" )" << QStringList{"a", "b"};
+    QTest::newRow("unclosed quote takes the rest") << R"("a,b)" << QStringList{"a,b"};
+    QTest::newRow("text after closing quote") << R"("ab"cd,e)" << QStringList{"ab", "cd", "e"};
+    QTest::newRow("empty line") << "" << QStringList{};
+}
+
+void TestHeaderFile::commaText() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, values);
+    QCOMPARE(splitCommaText(line), values);
+}
+
+void TestHeaderFile::read_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("transInitials");
+    const QByteArray values13 =
+        R"("Acme, Inc.","R","F","L","1","2","D","A","V","RD","M1","M2","XYZ")";
+    QTest::newRow("valid") << Names + "\r\n" + values13 + "\r\n"
+                           << true << "Acme, Inc."
+                           << "XYZ";
+    QTest::newRow("no final line end") << Names + "\r\n" + values13 << true << "Acme, Inc."
+                                       << "XYZ";
+    QTest::newRow("LF only") << Names + "\n" + values13 + "\n"
+                             << true << "Acme, Inc."
+                             << "XYZ";
+    QTest::newRow("missing values") << Names + "\r\n\"Acme\",\"R\"\r\n"
+                                    << true << "Acme"
+                                    << "";
+    QTest::newRow("extra values ignored") << Names + "\r\n" + values13 + ",\"14\"\r\n"
+                                          << true << "Acme, Inc."
+                                          << "XYZ";
+    QTest::newRow("three lines") << Names + "\r\n" + values13 + "\r\nmore\r\n"
+                                 << false << ""
+                                 << "";
+    QTest::newRow("empty third line") << Names + "\r\n" + values13 + "\r\n\r\n"
+                                      << false << ""
+                                      << "";
+    QTest::newRow("no leading quote") << "Account,ReportType\r\n" + values13 + "\r\n"
+                                      << false << ""
+                                      << "";
+    QTest::newRow("one line") << Names + "\r\n"
+                              << false << ""
+                              << "";
+    QTest::newRow("empty file") << QByteArray() << false << ""
+                                << "";
+    QTest::newRow("Latin-1 text") << Names + "\r\n\"M\xfcller\"\r\n"
+                                  << true << QString::fromUtf8("Müller") << "";
+}
+
+void TestHeaderFile::read() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, valid);
+    QFETCH(QString, account);
+    QFETCH(QString, transInitials);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("h.hdr"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const auto values = readHeaderValues(file.fileName());
+    QCOMPARE(values.has_value(), valid);
+    if (valid) {
+        QCOMPARE(values->size(), HeaderFieldCount);
+        QCOMPARE(values->first(), account);
+        QCOMPARE(values->last(), transInitials);
+    }
+}
+
+void TestHeaderFile::writeThenRead() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("_ 07240015_100210077707 R.hdr");
+    QStringList values{"  Acme, Inc. ", "Say \"Hi\"", "Zoë", "two\r\nlines"};
+    QVERIFY(writeHeaderFile(path, values));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.startsWith(
+        Names + "\r\n\"Acme, Inc.\",\"Say \"\"Hi\"\"\",\"Zo\xeb\",\"two  lines\",\"\","));
+    QVERIFY(content.endsWith(",\"\"\r\n"));
+    QCOMPARE(content.count("\r\n"), 2);
+    const auto read = readHeaderValues(path);
+    QVERIFY(read);
+    QCOMPARE(read->mid(0, 4), (QStringList{"Acme, Inc.", "Say \"Hi\"", "Zoë", "two  lines"}));
+}
+
+void TestHeaderFile::unwritable() {
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!writeHeaderFile(dir.filePath("missing/h.hdr"), {"a"}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!readHeaderValues(dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestHeaderFile)
+#include "test_header_file.moc"
