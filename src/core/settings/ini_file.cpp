@@ -67,6 +67,18 @@ QString IniFile::readString(const QString& section, const QString& key,
     return value(section, key).value_or(defaultValue);
 }
 
+QList<std::pair<QString, QString>> IniFile::entries(const QString& section) const {
+    QList<std::pair<QString, QString>> found;
+    const std::optional<Range> range = findSection(section);
+    if (!range)
+        return found;
+    for (qsizetype i = range->first + 1; i < range->end; ++i) {
+        if (auto entry = keyAndValue(m_lines[i]))
+            found.append(std::move(*entry));
+    }
+    return found;
+}
+
 int IniFile::readInt(const QString& section, const QString& key, int defaultValue) const {
     return parseProfileInt(readString(section, key)).value_or(defaultValue);
 }

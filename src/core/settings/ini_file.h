@@ -26,6 +26,9 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = {}) const;
+    // Every key of the section with its value, in file order; empty when the section is
+    // missing. One pass, for callers that read many keys.
+    QList<std::pair<QString, QString>> entries(const QString& section) const;
     // A value that is not a decimal integer reads as the default.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
     // A non-zero integer is true; a missing or non-numeric value gives the default.
