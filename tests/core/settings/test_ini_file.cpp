@@ -1,6 +1,7 @@
 #include "core/settings/ini_file.h"
 
-#include <QFile>
+#include "file_contents.h"
+
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,21 +10,6 @@
 #include <sys/resource.h>
 
 using pv::IniFile;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -40,28 +26,24 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected"); // null: missing
+        const auto row = [](const char* name, QByteArray content, const QString& key,
+                            const QString& expected) {
+            QTest::newRow(name) << content << key << expected;
+        };
 
-        QTest::newRow("names ignore case") << QByteArray("[startup]\nhost=a\n") << "HOST"
-                                           << "a";
-        QTest::newRow("blanks around name and value")
-            << QByteArray("  [ Startup ]\n  Host  =  b c  \n") << "Host"
-            << "b c";
-        QTest::newRow("first of two") << QByteArray("[Startup]\nHost=1\nHost=2\n") << "Host"
-                                      << "1";
-        QTest::newRow("equals sign in value") << QByteArray("[Startup]\nHost=a=b\n") << "Host"
-                                              << "a=b";
-        QTest::newRow("empty value") << QByteArray("[Startup]\nHost=\n") << "Host"
-                                     << "";
-        QTest::newRow("other section only")
-            << QByteArray("[Other]\nHost=x\n[Startup]\nPort=1\n") << "Host" << QString();
-        QTest::newRow("key before any section")
-            << QByteArray("Host=x\n[Startup]\n") << "Host" << QString();
-        QTest::newRow("CR LF lines") << QByteArray("[Startup]\r\nHost=c\r\n") << "Host"
-                                     << "c";
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Startup]\nHost=d") << "Host"
-                                         << "d";
-        QTest::newRow("UTF-8 text") << QByteArray("[Startup]\nHost=\xC3\xA9t\xC3\xA9\n") << "Host"
-                                    << QString::fromUtf8("\xC3\xA9t\xC3\xA9");
+        row("names ignore case", QByteArray("[startup]\nhost=a\n"), "HOST", "a");
+        row("blanks around name and value", QByteArray("  [ Startup ]\n  Host  =  b c  \n"), "Host",
+            "b c");
+        row("first of two", QByteArray("[Startup]\nHost=1\nHost=2\n"), "Host", "1");
+        row("equals sign in value", QByteArray("[Startup]\nHost=a=b\n"), "Host", "a=b");
+        row("empty value", QByteArray("[Startup]\nHost=\n"), "Host", "");
+        row("other section only", QByteArray("[Other]\nHost=x\n[Startup]\nPort=1\n"), "Host",
+            QString());
+        row("key before any section", QByteArray("Host=x\n[Startup]\n"), "Host", QString());
+        row("CR LF lines", QByteArray("[Startup]\r\nHost=c\r\n"), "Host", "c");
+        row("byte order mark", QByteArray("\xEF\xBB\xBF[Startup]\nHost=d"), "Host", "d");
+        row("UTF-8 text", QByteArray("[Startup]\nHost=\xC3\xA9t\xC3\xA9\n"), "Host",
+            QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
     }
     void readsValues() {
         QFETCH(QByteArray, content);
@@ -79,16 +61,20 @@ private slots:
         QTest::addColumn<QString>("stored");   // null: key missing
         QTest::addColumn<int>("expectedInt");  // with default 7
         QTest::addColumn<int>("expectedBool"); // 1, 0, or -1 for "the default"
+        const auto row = [](const char* name, const QString& stored, int expectedInt,
+                            int expectedBool) {
+            QTest::newRow(name) << stored << expectedInt << expectedBool;
+        };
 
-        QTest::newRow("positive") << "12" << 12 << 1;
-        QTest::newRow("negative") << "-3" << -3 << 1;
-        QTest::newRow("zero") << "0" << 0 << 0;
-        QTest::newRow("blanks") << " 5 " << 5 << 1;
-        QTest::newRow("letters") << "abc" << 7 << -1;
-        QTest::newRow("digits then letters") << "12abc" << 7 << -1;
-        QTest::newRow("empty") << "" << 7 << -1;
-        QTest::newRow("too large") << "99999999999" << 7 << -1;
-        QTest::newRow("missing") << QString() << 7 << -1;
+        row("positive", "12", 12, 1);
+        row("negative", "-3", -3, 1);
+        row("zero", "0", 0, 0);
+        row("blanks", " 5 ", 5, 1);
+        row("letters", "abc", 7, -1);
+        row("digits then letters", "12abc", 7, -1);
+        row("empty", "", 7, -1);
+        row("too large", "99999999999", 7, -1);
+        row("missing", QString(), 7, -1);
     }
     void readsNumbersAndBooleans() {
         QFETCH(QString, stored);
@@ -158,25 +144,17 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
+        const auto row = [](const char* name, const QString& section, const QString& key,
+                            const QString& value) {
+            QTest::newRow(name) << section << key << value;
+        };
 
-        QTest::newRow("line break in value") << "Startup"
-                                             << "Host"
-                                             << "a\nDebug=1";
-        QTest::newRow("carriage return in value") << "Startup"
-                                                  << "Host"
-                                                  << "a\rb";
-        QTest::newRow("equals sign in key") << "Startup"
-                                            << "Ho=st"
-                                            << "a";
-        QTest::newRow("line break in key") << "Startup"
-                                           << "Ho\nst"
-                                           << "a";
-        QTest::newRow("bracket in section") << "Start]up"
-                                            << "Host"
-                                            << "a";
-        QTest::newRow("empty key") << "Startup"
-                                   << " "
-                                   << "a";
+        row("line break in value", "Startup", "Host", "a\nDebug=1");
+        row("carriage return in value", "Startup", "Host", "a\rb");
+        row("equals sign in key", "Startup", "Ho=st", "a");
+        row("line break in key", "Startup", "Ho\nst", "a");
+        row("bracket in section", "Start]up", "Host", "a");
+        row("empty key", "Startup", " ", "a");
     }
     void writeRefusesWhatWouldBreakTheFile() {
         QFETCH(QString, section);

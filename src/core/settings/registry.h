@@ -1,0 +1,21 @@
+#pragma once
+// The two per-user registry values of the client and the player's install folder, kept in
+// the platform's native settings store (a config file on this platform, the registry on
+// Windows) under the same organisation and application names.
+
+#include <QString>
+
+namespace pv::registry {
+
+// The data folder as last chosen; empty when never written.
+QString readAppDataDir();
+bool writeAppDataDir(const QString& folder);
+
+// Whether the program's own folder is the data folder; false when never written.
+bool readUseInstallDir();
+bool writeUseInstallDir(bool use);
+
+// The companion audio player's install folder; empty when the player did not record one.
+QString readPlayerInstallDir();
+
+} // namespace pv::registry

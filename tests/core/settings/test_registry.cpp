@@ -1,0 +1,41 @@
+#include "core/settings/registry.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        for (const char* application : {"Parlevox Transcriptionist", "SoundDeck"})
+            QSettings("Corvantek", application).clear();
+    }
+
+    void clientValuesRoundTrip() {
+        QCOMPARE(pv::registry::readAppDataDir(), QString());
+        QCOMPARE(pv::registry::readUseInstallDir(), false);
+
+        QVERIFY(pv::registry::writeAppDataDir("/data/Parlevox Transcriptionist/"));
+        QVERIFY(pv::registry::writeUseInstallDir(true));
+        QCOMPARE(pv::registry::readAppDataDir(), QString("/data/Parlevox Transcriptionist/"));
+        QCOMPARE(pv::registry::readUseInstallDir(), true);
+
+        // Stored as the strings "1" and "0" in group Settings.
+        const QSettings stored("Corvantek", "Parlevox Transcriptionist");
+        QCOMPARE(stored.value("Settings/UseInstallDir").toString(), QString("1"));
+        QVERIFY(pv::registry::writeUseInstallDir(false));
+        QCOMPARE(pv::registry::readUseInstallDir(), false);
+    }
+
+    void playerInstallDirIsRead() {
+        QCOMPARE(pv::registry::readPlayerInstallDir(), QString());
+        QSettings("Corvantek", "SoundDeck").setValue("InstallDir", "/opt/sounddeck");
+        QCOMPARE(pv::registry::readPlayerInstallDir(), QString("/opt/sounddeck"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "test_registry.moc"
