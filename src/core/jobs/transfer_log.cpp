@@ -1,6 +1,7 @@
 #include "core/jobs/transfer_log.h"
 
 #include "core/jobs/display_format.h"
+#include "core/settings/text_editor_setting.h"
 #include "core/ui/user_interface.h"
 
 #include <QByteArrayList>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 namespace pv {
 
@@ -27,8 +29,7 @@ constexpr qsizetype kLinesAfterCut = 2000;
 // program chosen", so the desktop's own viewer opens the file.
 bool isDefaultEditor(const QString& textEditor) {
     const QString name = textEditor.trimmed();
-    return name.isEmpty() || name.compare(QLatin1String("Notepad.exe"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("Notepad"), Qt::CaseInsensitive) == 0;
+    return name.isEmpty() || name.compare(defaultTextEditor(), Qt::CaseInsensitive) == 0;
 }
 
 void openInTextViewer(UserInterface& ui, const QString& path, const QString& textEditor) {
@@ -62,12 +63,15 @@ bool copyLogTail(UserInterface& ui, const QString& logPath, const QString& trimP
     return true;
 }
 
-// The non-empty lines of a file, without their line ends; none when the file is missing.
-QByteArrayList nonEmptyLines(const QString& path) {
+// The non-empty lines of a file, without their line ends; none when the file is missing, and
+// nullopt when it exists but cannot be read (it must not be replaced by an empty log then).
+std::optional<QByteArrayList> nonEmptyLines(const QString& path) {
     QFile file(path);
     QByteArrayList lines;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     for (QByteArray line : file.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -144,10 +148,10 @@ void TransferLog::TrimLog() {
         return;
     }
 
-    QByteArrayList lines = nonEmptyLines(cutByBytes ? trimPath : logPath());
-    if (lines.size() > kMostLines)
-        lines = lines.mid(lines.size() - kLinesAfterCut);
-    if (!writeLines(logPath(), lines)) {
+    std::optional<QByteArrayList> lines = nonEmptyLines(cutByBytes ? trimPath : logPath());
+    if (lines && lines->size() > kMostLines)
+        lines = lines->mid(lines->size() - kLinesAfterCut);
+    if (!lines || !writeLines(logPath(), *lines)) {
         m_ui.addBusyLine(QStringLiteral("Unable to open log.txt"));
         QFile::remove(trimPath);
         return;

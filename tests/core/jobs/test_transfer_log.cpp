@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace pv;
+using pv::test::RecordedMessage;
 
 namespace {
 
@@ -80,13 +81,36 @@ private slots:
         QVERIFY(m_ui.connectionLines.isEmpty());
     }
 
-    void unwritableLogShowsFtpError() {
+    // A folder in the log's place cannot be opened as a file by any of the operations.
+    void logThatCannotBeOpened_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("busyLine");
+        QTest::newRow("write") << 0 << "FTP Error"
+                               << "";
+        QTest::newRow("clear") << 1 << "Error"
+                               << "";
+        QTest::newRow("trim") << 2 << ""
+                              << "Unable to open log.txt";
+    }
+    void logThatCannotBeOpened() {
+        QFETCH(int, operation);
+        QFETCH(QString, title);
+        QFETCH(QString, busyLine);
         QVERIFY(QDir(m_dir.path()).mkdir("log.txt"));
-        m_log.WriteLog("Logged out.");
+        if (operation == 0)
+            m_log.WriteLog("Logged out.");
+        else if (operation == 1)
+            m_log.ClearLog({});
+        else
+            m_log.TrimLog();
+        QVERIFY(QFileInfo(m_log.logPath()).isDir());
         QVERIFY(QDir(m_dir.path()).rmdir("log.txt"));
-        QCOMPARE(m_ui.messages.size(), 1);
-        QCOMPARE(m_ui.messages[0].title, QStringLiteral("FTP Error"));
-        QCOMPARE(m_ui.messages[0].text, QStringLiteral("Error opening file"));
+        const RecordedMessage last = m_ui.messages.value(m_ui.messages.size() - 1);
+        QCOMPARE(last.title, title);
+        QCOMPARE(last.text, title.isEmpty() ? QString() : QStringLiteral("Error opening file"));
+        QCOMPARE(m_ui.busyLines.value(1), busyLine);
+        QVERIFY(m_ui.opened.isEmpty());
     }
 
     void trimming_data() {
