@@ -129,7 +129,12 @@ private slots:
                                               "x=1\r\n"
                                               "[Fresh]\r\n"
                                               "Flag=1\r\n"));
-        QCOMPARE(IniFile(m_path).readString("Other", "Host"), QString("other"));
+        const IniFile written(m_path);
+        QCOMPARE(written.readString("Other", "Host"), QString("other"));
+        const QList<std::pair<QString, QString>> startup = {
+            {"Host", "new"}, {"Unknown", "kept"}, {"Port", "990"}};
+        QCOMPARE(written.entries("startup"), startup);
+        QVERIFY(written.entries("Missing").isEmpty());
     }
 
     void writeMergesWithChangesOnDisk() {
