@@ -61,7 +61,8 @@ QStringList readPermissionRecords(const QString& permDatPath) {
     QStringList records;
     for (int n = 0; n < kMaxRecords; ++n) {
         const QString record =
-            values.value(QStringLiteral("u%1").arg(n), kMissingKey).left(kPermissionRecordChars);
+            values.value(QStringLiteral("U%1").arg(n).toCaseFolded(), kMissingKey)
+                .left(kPermissionRecordChars);
         if (record == kMissingKey)
             break;
         records << record;
