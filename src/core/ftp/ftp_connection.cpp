@@ -1,0 +1,418 @@
+#include "core/ftp/ftp_connection.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <unistd.h>
+#include <vector>
+
+namespace pv {
+namespace {
+
+constexpr long TransferBufferBytes = 100 * 1024; // the 16 KiB default is far slower on a LAN
+constexpr int PumpIntervalMs = 100;
+constexpr int PollWithoutSocketsMs = 1; // libcurl exposes no socket while a data link opens
+
+// A handler's exception must not cross libcurl's C frames: it ends the operation instead.
+template <typename F> bool ranCleanly(F&& call) {
+    try {
+        call();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+QByteArray escapedPath(CURL* easy, const QString& path) {
+    QByteArray escaped;
+    for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
+        const QByteArray raw = segment.toUtf8();
+        char* part = curl_easy_escape(easy, raw.constData(), int(raw.size()));
+        if (!escaped.isEmpty())
+            escaped += '/';
+        escaped += part;
+        curl_free(part);
+    }
+    return escaped;
+}
+
+} // namespace
+
+FtpConnection::FtpConnection() {
+    static CurlGlobal global;
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+}
+
+FtpConnection::~FtpConnection() {
+    curl_multi_cleanup(m_multi);
+    curl_easy_cleanup(m_easy);
+}
+
+void FtpConnection::setServer(const FtpServer& server) {
+    const bool sameSession = server.host == m_server.host && server.port == m_server.port &&
+                             server.user == m_server.user && server.tls == m_server.tls;
+    m_server = server;
+    if (!sameSession)
+        close();
+}
+
+void FtpConnection::close() {
+    if (m_running)
+        return;
+    curl_multi_cleanup(m_multi);
+    curl_easy_cleanup(m_easy);
+    m_sockets.clear();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+    m_entryPath.clear();
+    m_activeAddress.clear();
+}
+
+QByteArray FtpConnection::url(const QString& path, Target target) const {
+    QByteArray host = m_server.host.toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    QByteArray result = (m_server.tls == FtpTls::Implicit ? "ftps://" : "ftp://") + host + ':' +
+                        QByteArray::number(m_server.port) + "/%2F" + escapedPath(m_easy, path);
+    if (target == Target::Folder)
+        result += '/';
+    return result;
+}
+
+void FtpConnection::prepare(const QString& path, Target target) {
+    curl_easy_reset(m_easy);
+    m_interrupted = false;
+    m_stoppedByHandler = false;
+    m_started = false;
+    m_sinceData.invalidate();
+    m_sink = nullptr;
+    m_source = nullptr;
+    m_lineHandler = nullptr;
+    m_replies.clear();
+    m_pendingLine.clear();
+    m_errorText[0] = '\0';
+
+    CURL* e = m_easy;
+    curl_easy_setopt(e, CURLOPT_URL, url(path, target).constData());
+    curl_easy_setopt(e, CURLOPT_USERNAME, m_server.user.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, m_server.password.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &FtpConnection::onDebug);
+    curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &FtpConnection::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FtpConnection::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &FtpConnection::onSocketOpened);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &FtpConnection::onSocketClosed);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, TransferBufferBytes);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, TransferBufferBytes);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+
+    // Every wait ends: connect, each server reply, and a transfer that stops moving.
+    const long response = std::max(1, m_server.responseTimeout);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(std::max(1, m_server.connectTimeout)));
+    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, response);
+    curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, response * 1000);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, response);
+
+    if (m_server.tls != FtpTls::None) {
+        curl_easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(e, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        // TLS 1.3 breaks the next transfer after an upload on a reused connection here.
+        curl_easy_setopt(e, CURLOPT_SSLVERSION,
+                         long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_server.caFile.isEmpty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, m_server.caFile.toUtf8().constData());
+    }
+    if (!m_server.passive && !m_activeAddress.isEmpty())
+        curl_easy_setopt(e, CURLOPT_FTPPORT, m_activeAddress.constData());
+}
+
+FtpOutcome FtpConnection::run() {
+    m_running = true;
+    curl_multi_add_handle(m_multi, m_easy);
+    QElapsedTimer sincePump;
+    sincePump.start();
+    const qint64 responseTimeoutMs = qint64(std::max(1, m_server.responseTimeout)) * 1000;
+    bool stalled = false;
+    CURLcode code = CURLE_OK;
+    for (bool done = false; !done;) {
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
+                code = message->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        if (sincePump.elapsed() >= PumpIntervalMs) {
+            if (pump && !ranCleanly(pump))
+                m_interrupted = true;
+            sincePump.restart();
+        }
+        if (m_interrupted) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        // libcurl's low-speed check averages over several seconds and so reacts late.
+        if (m_sinceData.isValid() && m_sinceData.elapsed() > responseTimeoutMs) {
+            stalled = true;
+            break;
+        }
+        fd_set readSet, writeSet, errorSet;
+        FD_ZERO(&readSet);
+        FD_ZERO(&writeSet);
+        FD_ZERO(&errorSet);
+        int maxFd = -1;
+        curl_multi_fdset(m_multi, &readSet, &writeSet, &errorSet, &maxFd);
+        std::vector<curl_waitfd> extra;
+        for (curl_socket_t socket : m_sockets)
+            extra.push_back({socket, CURL_WAIT_POLLIN, 0});
+        curl_multi_poll(m_multi, extra.data(), unsigned(extra.size()),
+                        maxFd == -1 ? PollWithoutSocketsMs : PumpIntervalMs, nullptr);
+    }
+    if (code == CURLE_OK) {
+        char* localIp = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_LOCAL_IP, &localIp) == CURLE_OK && localIp &&
+            *localIp)
+            m_activeAddress = localIp;
+    }
+    curl_multi_remove_handle(m_multi, m_easy);
+    m_running = false;
+
+    if (code == CURLE_OK && m_lineHandler && !m_pendingLine.isEmpty() &&
+        !deliverLine(m_pendingLine))
+        m_stoppedByHandler = true;
+    if (stalled)
+        return {CURLE_OPERATION_TIMEDOUT,
+                QStringLiteral("No data for %1 seconds").arg(responseTimeoutMs / 1000)};
+    if (m_stoppedByHandler)
+        return {CURLE_WRITE_ERROR, QStringLiteral("The listing was stopped by its entry handler")};
+    if (code == CURLE_ABORTED_BY_CALLBACK || (m_interrupted && code != CURLE_OK))
+        return {CURLE_ABORTED_BY_CALLBACK, QStringLiteral("Interrupted")};
+    if (code == CURLE_OK)
+        return {};
+    const QString detail = QString::fromUtf8(m_errorText);
+    return {code, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail};
+}
+
+FtpOutcome FtpConnection::logon() {
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(QStringLiteral("/"), Target::Folder);
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    FtpOutcome outcome = run();
+    char* entry = nullptr;
+    if (outcome.ok() && curl_easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK &&
+        entry)
+        m_entryPath = QString::fromUtf8(entry);
+    if (m_entryPath.isEmpty())
+        m_entryPath = QStringLiteral("/");
+    return outcome;
+}
+
+FtpOutcome FtpConnection::commands(const QStringList& commands) {
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(QStringLiteral("/"), Target::Folder);
+    curl_slist* list = nullptr;
+    for (const QString& command : commands)
+        list = curl_slist_append(list, command.toUtf8().constData());
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_QUOTE, list);
+    const FtpOutcome outcome = run();
+    curl_easy_setopt(m_easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(list);
+    return outcome;
+}
+
+FtpOutcome FtpConnection::changeDir(const QString& path) {
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(path, Target::Folder);
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    return run();
+}
+
+FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
+    size = 0;
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(path, Target::File);
+    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_FILETIME, 1L);
+    const FtpOutcome outcome = run();
+    curl_off_t length = -1;
+    if (outcome.ok() &&
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0)
+        size = length;
+    return outcome;
+}
+
+FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink) {
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(path, Target::File);
+    m_sink = &sink;
+    return run();
+}
+
+FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile) {
+    QSaveFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot create ") + localFile};
+    FtpOutcome outcome = download(path, file);
+    if (outcome.ok() && !file.commit())
+        outcome = {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
+    return outcome;
+}
+
+FtpOutcome FtpConnection::uploadFile(const QString& localFile, const QString& path, bool& started) {
+    started = false;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {CURLE_READ_ERROR, QStringLiteral("Cannot open ") + localFile};
+    return upload(path, file, started);
+}
+
+FtpOutcome FtpConnection::upload(const QString& path, QIODevice& source, bool& started) {
+    started = false;
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(path, Target::File);
+    m_source = &source;
+    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &FtpConnection::onRead);
+    curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
+    const FtpOutcome outcome = run();
+    started = m_started;
+    return outcome;
+}
+
+FtpOutcome FtpConnection::list(const QString& path, const QByteArray& command,
+                               const std::function<bool(const QByteArray&)>& line) {
+    if (m_running)
+        return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    prepare(path, Target::Folder);
+    m_lineHandler = &line;
+    if (!command.isEmpty())
+        curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, command.constData());
+    return run();
+}
+
+void FtpConnection::emitNote(FtpNote kind, const char* data, size_t size) {
+    const QList<QByteArray> lines = QByteArray(data, qsizetype(size)).split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        // The password never leaves this class.
+        if (kind == FtpNote::Command && line.toUpper().startsWith("PASS "))
+            line = "PASS ****";
+        const QString text = QString::fromUtf8(line);
+        if (kind == FtpNote::Reply)
+            m_replies << text;
+        if (note)
+            ranCleanly([&] { note(kind, text); });
+    }
+}
+
+int FtpConnection::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    auto* connection = static_cast<FtpConnection*>(self);
+    switch (type) {
+    case CURLINFO_TEXT:
+        connection->emitNote(FtpNote::Text, data, size);
+        break;
+    case CURLINFO_HEADER_OUT:
+        connection->emitNote(FtpNote::Command, data, size);
+        break;
+    case CURLINFO_HEADER_IN:
+        connection->emitNote(FtpNote::Reply, data, size);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+size_t FtpConnection::onWrite(char* data, size_t size, size_t count, void* self) {
+    auto* connection = static_cast<FtpConnection*>(self);
+    const qint64 bytes = qint64(size * count);
+    if (connection->m_lineHandler) {
+        connection->m_pendingLine.append(data, bytes);
+        qsizetype end;
+        while ((end = connection->m_pendingLine.indexOf('\n')) >= 0) {
+            QByteArray line = connection->m_pendingLine.left(end);
+            connection->m_pendingLine.remove(0, end + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!line.isEmpty() && !connection->deliverLine(line)) {
+                connection->m_stoppedByHandler = true;
+                return 0;
+            }
+        }
+        return size_t(bytes);
+    }
+    if (!connection->m_sink) // libcurl writes made-up headers for requests without a body
+        return size_t(bytes);
+    if (connection->m_sink->write(data, bytes) != bytes)
+        return 0;
+    return connection->reportTransferred(bytes) ? size_t(bytes) : 0;
+}
+
+size_t FtpConnection::onRead(char* data, size_t size, size_t count, void* self) {
+    auto* connection = static_cast<FtpConnection*>(self);
+    connection->m_started = true;
+    const qint64 bytes = connection->m_source->read(data, qint64(size * count));
+    if (bytes < 0)
+        return CURL_READFUNC_ABORT;
+    if (bytes > 0 && !connection->reportTransferred(bytes))
+        return CURL_READFUNC_ABORT;
+    return size_t(bytes);
+}
+
+bool FtpConnection::deliverLine(const QByteArray& line) {
+    bool keepGoing = false;
+    return ranCleanly([&] { keepGoing = (*m_lineHandler)(line); }) && keepGoing;
+}
+
+bool FtpConnection::reportTransferred(qint64 bytes) {
+    m_sinceData.start();
+    return !transferred || ranCleanly([&] { transferred(bytes); });
+}
+
+int FtpConnection::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<FtpConnection*>(self)->m_interrupted ? 1 : 0;
+}
+
+int FtpConnection::onSocketOpened(void* self, curl_socket_t socket, curlsocktype) {
+    static_cast<FtpConnection*>(self)->m_sockets.insert(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int FtpConnection::onSocketClosed(void* self, curl_socket_t socket) {
+    static_cast<FtpConnection*>(self)->m_sockets.erase(socket);
+    return ::close(socket);
+}
+
+} // namespace pv

@@ -1,0 +1,119 @@
+#pragma once
+// One FTP control connection over libcurl, shared by both engines. One easy handle is kept for
+// the whole session and driven through a private multi handle: the connection and its TLS
+// session survive between operations, and the caller's pending messages run at least every
+// 100 ms while an operation is under way. Every path given here is absolute on the server.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <curl/curl.h>
+#include <functional>
+#include <set>
+
+class QIODevice;
+
+namespace pv {
+
+enum class FtpTls { None, Explicit, Implicit };
+
+struct FtpServer {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+    bool passive = true;
+    FtpTls tls = FtpTls::None;
+    QString caFile;          // trusted CA certificates; empty: the system's store
+    int connectTimeout = 30; // seconds
+    int responseTimeout = 60;
+};
+
+// What libcurl tells of a conversation: commands sent (the password masked), server replies,
+// and its own notes (connecting, TLS hand-shake, closing).
+enum class FtpNote { Command, Reply, Text };
+
+struct FtpOutcome {
+    CURLcode code = CURLE_OK;
+    QString message; // a readable reason, empty on success
+    bool ok() const { return code == CURLE_OK; }
+};
+
+class FtpConnection {
+public:
+    FtpConnection();
+    ~FtpConnection();
+    FtpConnection(const FtpConnection&) = delete;
+    FtpConnection& operator=(const FtpConnection&) = delete;
+
+    void setServer(const FtpServer& server);
+    const FtpServer& server() const { return m_server; }
+
+    std::function<void()> pump;                         // lets the caller's messages run
+    std::function<void(FtpNote, const QString&)> note;  // one call per line
+    std::function<void(qint64 blockBytes)> transferred; // one call per block moved
+
+    bool isRunning() const { return m_running; }
+    // Ends the running operation at its next step; the next operation starts afresh.
+    void interrupt() { m_interrupted = true; }
+
+    FtpOutcome logon();
+    // Drops the kept connection (libcurl says QUIT when it can).
+    void close();
+    FtpOutcome commands(const QStringList& commands);
+    FtpOutcome changeDir(const QString& path);
+    FtpOutcome fileSize(const QString& path, qint64& size);
+    // The file arrives under a temporary name beside the target and takes the target's name
+    // only once complete: a failed or interrupted download leaves no file behind.
+    FtpOutcome downloadToFile(const QString& path, const QString& localFile);
+    // started: whether the server accepted the upload and data began to flow (only then can a
+    // partial file exist on the server).
+    FtpOutcome uploadFile(const QString& localFile, const QString& path, bool& started);
+    // Delivers each listing line; a handler that returns false ends the listing as a failure.
+    FtpOutcome list(const QString& path, const QByteArray& command,
+                    const std::function<bool(const QByteArray&)>& line);
+
+    QString entryPath() const { return m_entryPath; }
+    QStringList replies() const { return m_replies; } // of the last operation
+
+private:
+    enum class Target { Folder, File };
+    void prepare(const QString& path, Target target);
+    FtpOutcome run();
+    FtpOutcome download(const QString& path, QIODevice& sink);
+    FtpOutcome upload(const QString& path, QIODevice& source, bool& started);
+    QByteArray url(const QString& path, Target target) const;
+    void emitNote(FtpNote kind, const char* data, size_t size);
+    bool deliverLine(const QByteArray& line);
+    bool reportTransferred(qint64 bytes);
+
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static size_t onRead(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int onSocketOpened(void* self, curl_socket_t socket, curlsocktype);
+    static int onSocketClosed(void* self, curl_socket_t socket);
+
+    CURL* m_easy = nullptr;
+    CURLM* m_multi = nullptr;
+    FtpServer m_server;
+    QString m_entryPath;
+    QByteArray m_activeAddress; // the control connection's local address, for PORT/EPRT
+    std::set<curl_socket_t> m_sockets;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+    QStringList m_replies;
+    QByteArray m_pendingLine;
+
+    // Per operation.
+    bool m_running = false;
+    bool m_interrupted = false;
+    bool m_stoppedByHandler = false;
+    bool m_started = false;
+    QElapsedTimer m_sinceData; // valid once data flows; a stall past the time-out ends it
+    QIODevice* m_sink = nullptr;
+    QIODevice* m_source = nullptr;
+    const std::function<bool(const QByteArray&)>* m_lineHandler = nullptr;
+};
+
+} // namespace pv

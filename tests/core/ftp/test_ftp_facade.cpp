@@ -1,0 +1,366 @@
+#include "core/ftp/ftp_facade.h"
+#include "core/settings/settings.h"
+#include "core/ui/job_list.h"
+#include "support/file_bytes.h"
+#include "support/ftp_server_fixture.h"
+#include "support/scripted_ui.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pv;
+using pv::test::FtpServerFixture;
+using pv::test::FtpServerMode;
+using pv::test::FtpServerOptions;
+using pv::test::randomBytes;
+using pv::test::readBytes;
+using pv::test::writeBytes;
+
+namespace {
+
+enum Server { PlainServer, ExplicitOn2500, ImplicitOn990, ImplicitOn11754 };
+
+bool anyContains(const QStringList& lines, const QString& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& line) { return line.contains(text); });
+}
+
+// One facade with a scripted screen, a recorded log and recording listing handlers.
+struct Rig {
+    test::ScriptedUi ui;
+    Settings settings;
+    JobList serverList{QStringList{QStringLiteral("Name")}};
+    QStringList log;
+    QStringList listed; // "folder|name|size"
+    bool acceptEntries = true;
+    bool folderConnection = true;
+    FtpFacade facade{settings, ui, serverList, handlers()};
+
+    Rig(const FtpServerFixture& server, bool winInet) {
+        server.applyTo(settings);
+        settings.WinInet = winInet;
+        settings.ResponseTimeout = 5;
+    }
+
+    FtpFacadeHandlers handlers() {
+        FtpFacadeHandlers h;
+        h.writeLog = [this](const QString& text) { log << text; };
+        h.connectJobFolders = [this] { return folderConnection; };
+        h.dirList = [this](const QString& folder, const FtpListEntry& entry) {
+            listed << folder + u'|' + entry.name + u'|' + QString::number(entry.size);
+            return acceptEntries;
+        };
+        h.fileFound = [this](const QString& folder, const FtpFileEntry& entry) {
+            listed << folder + u'|' + entry.name + u'|' + QString::number(entry.size);
+            return acceptEntries;
+        };
+        return h;
+    }
+
+    // Calls `step` once, the first time a transfer has reported progress.
+    void onFirstProgress(std::function<void()> step) {
+        ui.onProcessEvents = [this, step, done = false]() mutable {
+            if (!done && ui.progressBytes.size() >= 2) {
+                done = true;
+                step();
+            }
+        };
+    }
+};
+
+void addEngineRows() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("server");
+    QTest::newRow("plain-FTP client") << true << int(PlainServer);
+    QTest::newRow("FTPS engine, plain") << false << int(PlainServer);
+    QTest::newRow("FTPS engine, explicit TLS on 2500") << false << int(ExplicitOn2500);
+    QTest::newRow("FTPS engine, implicit TLS on 990") << false << int(ImplicitOn990);
+    QTest::newRow("FTPS engine, implicit TLS on 11754") << false << int(ImplicitOn11754);
+}
+
+} // namespace
+
+class FtpFacadeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void routines_data() { addEngineRows(); }
+    void routines();
+    void logonFailure_data();
+    void logonFailure();
+    void interrupt_data();
+    void interrupt();
+    void badServer_data();
+    void badServer();
+
+private:
+    FtpServerFixture m_servers[4];
+    QTemporaryDir m_local;
+};
+
+void FtpFacadeTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    const std::pair<FtpServerMode, int> setups[] = {{FtpServerMode::Plain, 0},
+                                                    {FtpServerMode::Explicit, 2500},
+                                                    {FtpServerMode::Implicit, 990},
+                                                    {FtpServerMode::Implicit, 11754}};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(m_servers[i].start(setups[i].first, FtpServerOptions{setups[i].second, 0}),
+                 qPrintable(m_servers[i].error() +
+                            QStringLiteral(" (ports 990 and 2500 need root on 127.0.0.1)")));
+    }
+}
+
+// Every routine, through each engine against each server mode it speaks.
+void FtpFacadeTest::routines() {
+    QFETCH(bool, winInet);
+    QFETCH(int, server);
+    const FtpServerFixture& fixture = m_servers[server];
+    Rig rig(fixture, winInet);
+    rig.settings.Debug = true;
+    const QString box = fixture.root() + QStringLiteral("/in box");
+    const QByteArray data = randomBytes(2 * 1024 * 1024);
+    const QString source = m_local.filePath(QStringLiteral("up.bin"));
+    const QString target = m_local.filePath(QStringLiteral("down.bin"));
+    const QString empty = m_local.filePath(QStringLiteral("empty"));
+    QVERIFY(writeBytes(source, data));
+    QVERIFY(writeBytes(empty, {}));
+    QFile::remove(target);
+    QDir(box).removeRecursively();
+
+    QVERIFY(rig.facade.FtpLogon());
+    QVERIFY(rig.ui.connected);
+    QVERIFY(!rig.ui.busyVisible);
+    QVERIFY(rig.ui.mainWindowEnabled);
+    QVERIFY(rig.facade.FtpIsConnected());
+    QVERIFY(rig.facade.FtpCheckConnection());
+    QVERIFY(rig.facade.FtpMakeDir(QStringLiteral("in box")));
+    QVERIFY(QDir(box).exists());
+    QVERIFY(rig.facade.FtpSetDir(QStringLiteral("in box")));
+    QVERIFY(rig.facade.FtpGetCurrentDir().endsWith(QStringLiteral("in box")));
+
+    QVERIFY(rig.facade.FtpPutFile(source, QStringLiteral("N~01 a.wav")));
+    QCOMPARE(readBytes(box + QStringLiteral("/N~01 a.wav")), data);
+    QCOMPARE(rig.ui.progressBytes.first(), QStringLiteral("Bytes Transferred:  0 of 2097152"));
+    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Tranferred:  2097152 of 2097152"));
+    QCOMPARE(rig.ui.progressPosition, 100);
+    rig.ui.progressBytes.clear();
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("N~01 a.wav"), target));
+    QCOMPARE(readBytes(target), data);
+    QCOMPARE(rig.ui.progressBytes.first(), QStringLiteral("Bytes Tranferred:  0 of 2097152"));
+    QCOMPARE(rig.facade.transferSize(), 2097152);
+
+    // An empty file moves both ways and leaves the bars alone.
+    rig.ui.progressPosition = -1;
+    QVERIFY(rig.facade.FtpPutFile(empty, QStringLiteral("empty.doc")));
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("empty.doc"), target));
+    QCOMPARE(readBytes(target), QByteArray());
+    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Tranferred:  0 of 0"));
+    QCOMPARE(rig.ui.progressPosition, -1);
+
+    QVERIFY(rig.facade.FtpRename(QStringLiteral("N~01 a.wav"), QStringLiteral("D~01 a.wav")));
+    QVERIFY(QFile::exists(box + QStringLiteral("/D~01 a.wav")));
+    QVERIFY(rig.log.contains(QStringLiteral("* FtpRename: N~01 a.wav")));
+    rig.settings.Debug = false;
+    const auto logSize = rig.log.size();
+    QVERIFY(rig.facade.FtpRename(QStringLiteral("D~01 a.wav"), QStringLiteral("U~01 a.wav")));
+    QCOMPARE(rig.log.size(), logSize); // a quiet success
+
+    QVERIFY(rig.facade.FtpSetDir(QStringLiteral("/")));
+    QVERIFY(rig.facade.FtpListFolder(QStringLiteral("in box")));
+    rig.listed.sort();
+    QCOMPARE(rig.listed, (QStringList{QStringLiteral("in box|U~01 a.wav|2097152"),
+                                      QStringLiteral("in box|empty.doc|0")}));
+    QCOMPARE(rig.ui.busyPanels.value(int(BusyPanel::Folder)), QStringLiteral("Folder:  in box"));
+    QCOMPARE(rig.ui.busyPanels.value(int(BusyPanel::Files)), QStringLiteral("Files:  0"));
+    QVERIFY(rig.ui.busyPanels.value(int(BusyPanel::Seconds)).startsWith("Seconds:  "));
+    rig.acceptEntries = false; // a handler that gives up ends the listing as a failure
+    QVERIFY(!rig.facade.FtpListFolder(QStringLiteral("in box")));
+    QCOMPARE(rig.log.last(), winInet ? QStringLiteral("Dir listing failed: in box")
+                                     : QStringLiteral("Dir list failed: The listing was "
+                                                      "stopped by its entry handler"));
+
+    rig.settings.Debug = true;
+    QVERIFY(rig.facade.FtpDelete(QStringLiteral("in box/U~01 a.wav")));
+    QVERIFY(!QFile::exists(box + QStringLiteral("/U~01 a.wav")));
+    QVERIFY(rig.log.contains(QStringLiteral("* FtpDelete: in box/U~01 a.wav")));
+    QVERIFY(rig.facade.FtpNoop());
+
+    QVERIFY(!rig.facade.FtpRename(QStringLiteral("gone.wav"), QStringLiteral("x.wav")));
+    QVERIFY2(winInet ? rig.log.last() == QStringLiteral("Error renaming gone.wav")
+                     : rig.log.last().startsWith(QStringLiteral("Rename failed: ")),
+             qPrintable(rig.log.last()));
+    QVERIFY(!rig.facade.FtpSetDir(QStringLiteral("no such")));
+    QVERIFY2(winInet ? rig.log.last() == QStringLiteral("Error changing to directory no such")
+                     : rig.log.last().startsWith(QStringLiteral("Set directory failed: ")),
+             qPrintable(rig.log.last()));
+
+    rig.serverList.appendRow({});
+    QVERIFY(rig.facade.FtpLogoff());
+    QVERIFY(!rig.ui.connected);
+    QVERIFY(!rig.facade.FtpIsConnected());
+    QCOMPARE(rig.serverList.count(), 0);
+    QCOMPARE(rig.ui.connectionLines.last(), QStringLiteral("Not connected"));
+    QVERIFY(rig.log.contains(QStringLiteral("Logged out.")));
+    for (const char* trace : {"* FtpLogon", "* FtpMakeDir: in box", "* FtpLogoff"})
+        QVERIFY2(rig.log.contains(QString::fromLatin1(trace)), trace);
+
+    // What the screen shows of the conversation: never the password, never a keep-alive,
+    // and TLS set up the way the port asks.
+    const QStringList shown = rig.ui.busyLines + rig.ui.ftpStatusLines;
+    QVERIFY(!anyContains(shown, QStringLiteral("PASS")));
+    QVERIFY(!anyContains(shown, QStringLiteral("NOOP")));
+    QVERIFY(!anyContains(shown + rig.log, FtpServerFixture::Password));
+    if (!winInet) {
+        QVERIFY(anyContains(shown, QStringLiteral("USER ") + FtpServerFixture::User));
+        QCOMPARE(anyContains(shown, QStringLiteral("AUTH TLS")), server == ExplicitOn2500);
+        QCOMPARE(anyContains(shown, QStringLiteral("PROT P")), server != PlainServer);
+    }
+}
+
+void FtpFacadeTest::logonFailure_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("logLine");
+    const QString unknownCertificate =
+        QStringLiteral("Logon failed: SSL certificate problem: self-signed certificate");
+    QTest::newRow("unknown certificate, explicit")
+        << false << int(ExplicitOn2500) << "foreign CA" << unknownCertificate;
+    QTest::newRow("unknown certificate, implicit")
+        << false << int(ImplicitOn990) << "foreign CA" << unknownCertificate;
+    QTest::newRow("wrong password, FTPS engine") << false << int(PlainServer) << "password"
+                                                 << "Logon failed: Access denied: 530";
+    QTest::newRow("wrong password, plain-FTP client") << true << int(PlainServer) << "password"
+                                                      << "Error Number: 67: CURLE_LOGIN_DENIED";
+    QTest::newRow("folder connection fails") << false << int(PlainServer) << "folders"
+                                             << "Logged out.";
+}
+
+// A failed logon leaves the screen disconnected and says why in the log.
+void FtpFacadeTest::logonFailure() {
+    QFETCH(bool, winInet);
+    QFETCH(int, server);
+    QFETCH(QString, change);
+    QFETCH(QString, logLine);
+    Rig rig(m_servers[server], winInet);
+    if (change == QStringLiteral("foreign CA"))
+        rig.settings.CAFile = FtpServerFixture::foreignCaFile();
+    else if (change == QStringLiteral("password"))
+        rig.settings.Password = QStringLiteral("wrong");
+    else
+        rig.folderConnection = false;
+    rig.serverList.appendRow({});
+
+    QVERIFY(!rig.facade.FtpLogon());
+    QVERIFY2(anyContains(rig.log, logLine), qPrintable(rig.log.join(u'\n')));
+    QCOMPARE(rig.log.last(), QStringLiteral("Logged out."));
+    QVERIFY(!rig.ui.connected);
+    QCOMPARE(rig.ui.connectionLines.last(), QStringLiteral("Not connected"));
+    QCOMPARE(rig.serverList.count(), 0);
+    QVERIFY(!rig.ui.busyVisible);
+    QVERIFY(rig.ui.mainWindowEnabled);
+}
+
+void FtpFacadeTest::interrupt_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<bool>("download");
+    QTest::newRow("plain-FTP client, download") << true << true;
+    QTest::newRow("plain-FTP client, upload") << true << false;
+    QTest::newRow("FTPS engine, download") << false << true;
+    QTest::newRow("FTPS engine, upload") << false << false;
+}
+
+// Cancel mid-transfer leaves no partial file on either side, and the facade carries on.
+void FtpFacadeTest::interrupt() {
+    QFETCH(bool, winInet);
+    QFETCH(bool, download);
+    FtpServerFixture slow;
+    QVERIFY2(slow.start(FtpServerMode::Plain, FtpServerOptions{0, 512 * 1024}),
+             qPrintable(slow.error()));
+    QTemporaryDir local;
+    const QByteArray data = randomBytes(2 * 1024 * 1024);
+    QVERIFY(writeBytes(slow.root() + QStringLiteral("/big.wav"), data));
+    QVERIFY(writeBytes(local.filePath(QStringLiteral("big.wav")), data));
+    QVERIFY(writeBytes(slow.root() + QStringLiteral("/small.hdr"), "header"));
+    Rig rig(slow, winInet);
+    QVERIFY(rig.facade.FtpLogon());
+    rig.onFirstProgress([&] { rig.facade.FtpInterrupt(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    if (download) {
+        QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("big.wav"),
+                                       local.filePath(QStringLiteral("copy.wav"))));
+        QCOMPARE(QDir(local.path()).entryList(QDir::Files), QStringList{"big.wav"});
+    } else {
+        QVERIFY(!rig.facade.FtpPutFile(local.filePath(QStringLiteral("big.wav")),
+                                       QStringLiteral("up.wav")));
+        QVERIFY(!QFile::exists(slow.root() + QStringLiteral("/up.wav")));
+    }
+    QVERIFY(clock.elapsed() < 3000);
+
+    rig.ui.onProcessEvents = nullptr;
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("small.hdr"),
+                                  local.filePath(QStringLiteral("small.hdr"))));
+    QCOMPARE(readBytes(local.filePath(QStringLiteral("small.hdr"))), QByteArray("header"));
+}
+
+void FtpFacadeTest::badServer_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("logLine");
+    const std::pair<const char*, bool> engines[] = {{"plain-FTP client", true},
+                                                    {"FTPS engine", false}};
+    for (const auto& [engine, winInet] : engines) {
+        const QString logon =
+            winInet ? QStringLiteral("Error Number: ") : QStringLiteral("Logon failed: ");
+        const QString download = winInet ? QStringLiteral("Error downloading big.wav")
+                                         : QStringLiteral("Download failed: ");
+        QTest::addRow("%s, garbage replies", engine) << winInet << "garbage" << logon;
+        QTest::addRow("%s, silent server", engine) << winInet << "silent" << logon;
+        QTest::addRow("%s, server gone mid-download", engine) << winInet << "dies" << download;
+        QTest::addRow("%s, server stalls mid-download", engine) << winInet << "stalls" << download;
+    }
+}
+
+// A misbehaving server ends the operation with a log line and false, within the time-out.
+void FtpFacadeTest::badServer() {
+    QFETCH(bool, winInet);
+    QFETCH(QString, fault);
+    QFETCH(QString, logLine);
+    const bool duringTransfer =
+        fault == QStringLiteral("dies") || fault == QStringLiteral("stalls");
+    FtpServerFixture bad;
+    const FtpServerMode mode = fault == QStringLiteral("garbage")  ? FtpServerMode::Garbage
+                               : fault == QStringLiteral("silent") ? FtpServerMode::Silent
+                                                                   : FtpServerMode::Plain;
+    QVERIFY2(bad.start(mode, FtpServerOptions{0, duringTransfer ? 256 * 1024 : 0}),
+             qPrintable(bad.error()));
+    QTemporaryDir local;
+    QVERIFY(writeBytes(bad.root() + QStringLiteral("/big.wav"), randomBytes(2 * 1024 * 1024)));
+    Rig rig(bad, winInet);
+    rig.settings.ResponseTimeout = 1;
+    rig.settings.ConnectTimeout = 1;
+
+    QElapsedTimer clock;
+    clock.start();
+    if (duringTransfer) {
+        QVERIFY(rig.facade.FtpLogon());
+        rig.onFirstProgress([&] { fault == QStringLiteral("dies") ? bad.stop() : bad.pause(); });
+        const QString target = local.filePath(QStringLiteral("big.wav"));
+        QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("big.wav"), target));
+        QVERIFY(QDir(local.path()).isEmpty());
+    } else {
+        QVERIFY(!rig.facade.FtpLogon());
+    }
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(anyContains(rig.log, logLine), qPrintable(rig.log.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(FtpFacadeTest)
+#include "test_ftp_facade.moc"

@@ -1,0 +1,170 @@
+#include "support/ftp_server_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <csignal>
+
+namespace pv::test {
+namespace {
+
+constexpr int StartTimeoutMs = 15000;
+
+struct Certificates {
+    QTemporaryDir dir;
+    QString error;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+bool makeCertificate(const QString& certFile, const QString& keyFile, QString& error) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                   keyFile, QStringLiteral("-out"), certFile});
+    if (!openssl.waitForFinished(StartTimeoutMs) || openssl.exitCode() != 0) {
+        error = QStringLiteral("cannot make a test certificate with the openssl command "
+                               "(Debian package openssl): ") +
+                QString::fromLocal8Bit(openssl.readAllStandardError()) + openssl.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Made once per test process.
+const Certificates& certificates() {
+    static Certificates certs = [] {
+        Certificates made;
+        if (makeCertificate(made.path("server.pem"), made.path("server.key"), made.error))
+            makeCertificate(made.path("foreign.pem"), made.path("foreign.key"), made.error);
+        return made;
+    }();
+    return certs;
+}
+
+QString modeName(FtpServerMode mode) {
+    switch (mode) {
+    case FtpServerMode::Plain:
+        return QStringLiteral("plain");
+    case FtpServerMode::Explicit:
+        return QStringLiteral("explicit");
+    case FtpServerMode::Implicit:
+        return QStringLiteral("implicit");
+    case FtpServerMode::Garbage:
+        return QStringLiteral("garbage");
+    case FtpServerMode::Silent:
+        return QStringLiteral("silent");
+    }
+    return {};
+}
+
+} // namespace
+
+FtpServerFixture::~FtpServerFixture() {
+    stop();
+}
+
+QString FtpServerFixture::caFile() {
+    return certificates().path("server.pem");
+}
+
+QString FtpServerFixture::foreignCaFile() {
+    return certificates().path("foreign.pem");
+}
+
+bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
+    stop();
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString script = qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
+                           QStringLiteral("/tests/fixtures/ftp/ftp_server.py");
+    if (!QFileInfo::exists(python)) {
+        m_error = QStringLiteral("the FTP test server needs /usr/bin/python3 (Debian package "
+                                 "python3)");
+        return false;
+    }
+    if (!QFileInfo::exists(script)) {
+        m_error = QStringLiteral("FTP test server not found at ") + script +
+                  QStringLiteral(" (is PARLEVOX_SOURCE_DIR set?)");
+        return false;
+    }
+    if (!certificates().error.isEmpty()) {
+        m_error = certificates().error;
+        return false;
+    }
+    m_root = std::make_unique<QTemporaryDir>();
+    QStringList arguments{script,
+                          QStringLiteral("--mode"),
+                          modeName(mode),
+                          QStringLiteral("--port"),
+                          QString::number(options.port),
+                          QStringLiteral("--root"),
+                          m_root->path(),
+                          QStringLiteral("--user"),
+                          User,
+                          QStringLiteral("--password"),
+                          Password,
+                          QStringLiteral("--cert"),
+                          certificates().path("server.pem"),
+                          QStringLiteral("--key"),
+                          certificates().path("server.key"),
+                          QStringLiteral("--throttle"),
+                          QString::number(options.throttleBytesPerSecond)};
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(python, arguments);
+
+    QDeadlineTimer deadline(StartTimeoutMs);
+    QByteArray output;
+    while (!deadline.hasExpired()) {
+        if (m_process->canReadLine()) {
+            const QByteArray line = m_process->readLine().trimmed();
+            if (line.startsWith("READY ")) {
+                m_port = line.mid(6).toInt();
+                return true;
+            }
+            output += line + '\n';
+            continue;
+        }
+        if (m_process->state() == QProcess::NotRunning)
+            break;
+        m_process->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    m_error = QStringLiteral("FTP test server did not start: ") + QString::fromUtf8(output) +
+              QString::fromLocal8Bit(m_process->readAllStandardError());
+    stop();
+    return false;
+}
+
+void FtpServerFixture::stop() {
+    if (m_process) {
+        resume();
+        m_process->kill();
+        m_process->waitForFinished(StartTimeoutMs);
+        m_process.reset();
+    }
+    m_port = 0;
+}
+
+void FtpServerFixture::pause() {
+    if (m_process && m_process->processId() > 0)
+        ::kill(pid_t(m_process->processId()), SIGSTOP);
+}
+
+void FtpServerFixture::resume() {
+    if (m_process && m_process->processId() > 0)
+        ::kill(pid_t(m_process->processId()), SIGCONT);
+}
+
+void FtpServerFixture::applyTo(pv::Settings& settings) const {
+    settings.Host = host();
+    settings.FTPPort = m_port;
+    settings.UserName = User;
+    settings.Password = Password;
+    settings.PassiveMode = true;
+    settings.CAFile = caFile();
+}
+
+} // namespace pv::test
