@@ -1,0 +1,44 @@
+#pragma once
+// Shows a job list in a Qt item view: rows and column texts from the list, the state and small
+// images in the first column, the sort arrow in the sorted column's header. The list notifies
+// the model of every change; the model never copies rows.
+
+#include "core/ui/job_list.h"
+
+#include <QAbstractTableModel>
+
+namespace pv {
+
+class JobTableModel : public QAbstractTableModel, private JobListObserver {
+    Q_OBJECT
+public:
+    explicit JobTableModel(JobList& list, QObject* parent = nullptr);
+    ~JobTableModel() override;
+
+    JobList& jobList() { return m_list; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+signals:
+    // The rows' selected flags changed in the list.
+    void listSelectionChanged();
+
+private:
+    void jobListReset() override;
+    void jobRowsInserted(int first, int last) override;
+    void jobRowsRemoved(int first, int last) override;
+    void jobRowChanged(int row) override;
+    void jobSelectionChanged() override;
+    void jobHeaderChanged() override;
+
+    JobList& m_list;
+    // The row count views were last told of: the list has already changed when it notifies,
+    // and views must see the old count until the matching begin/end pair.
+    int m_rowCount;
+};
+
+} // namespace pv

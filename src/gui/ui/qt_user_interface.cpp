@@ -1,0 +1,223 @@
+#include "gui/ui/qt_user_interface.h"
+
+#include "gui/companions/busy_window.h"
+#include "gui/companions/progress_window.h"
+#include "gui/ui/main_window_view.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QUrl>
+#include <array>
+#include <utility>
+
+namespace pv {
+
+namespace {
+
+constexpr std::array<std::pair<MessageButton, QMessageBox::StandardButton>, 7> ButtonPairs{{
+    {Ok, QMessageBox::Ok},
+    {Cancel, QMessageBox::Cancel},
+    {Yes, QMessageBox::Yes},
+    {No, QMessageBox::No},
+    {Abort, QMessageBox::Abort},
+    {Retry, QMessageBox::Retry},
+    {Ignore, QMessageBox::Ignore},
+}};
+
+QMessageBox::StandardButtons toStandardButtons(MessageButtons buttons) {
+    QMessageBox::StandardButtons result;
+    for (const auto& [ours, theirs] : ButtonPairs)
+        if (buttons & ours)
+            result |= theirs;
+    return result ? result : QMessageBox::StandardButtons(QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton toStandardButton(MessageButton button) {
+    for (const auto& [ours, theirs] : ButtonPairs)
+        if (ours == button)
+            return theirs;
+    return QMessageBox::NoButton;
+}
+
+MessageButton fromStandardButton(QMessageBox::StandardButton button) {
+    for (const auto& [ours, theirs] : ButtonPairs)
+        if (theirs == button)
+            return ours;
+    return NoButton;
+}
+
+QMessageBox::Icon toIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Web addresses go to the browser; anything else is a file or folder on this machine.
+QUrl desktopUrl(const QString& pathOrUrl) {
+    const QUrl url(pathOrUrl);
+    const bool hasScheme = url.scheme().size() > 1; // one letter would be a drive
+    if (hasScheme)
+        return url;
+    if (pathOrUrl.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        return QUrl::fromUserInput(pathOrUrl);
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+}
+
+} // namespace
+
+QtUserInterface::QtUserInterface(MainWindowView& view, CancelFlags& flags)
+    : m_view(view), m_busy(new TfrmBusy(flags, view.window())),
+      m_progress(new TfrmProgress(flags, view.window())) {}
+
+void QtUserInterface::setInterrupt(const std::function<void()>& interrupt) {
+    m_busy->setInterrupt(interrupt);
+    m_progress->setInterrupt(interrupt);
+}
+
+MessageButton QtUserInterface::showMessage(const QString& title, const QString& text,
+                                           MessageIcon icon, MessageButtons buttons,
+                                           MessageButton defaultButton) {
+    QMessageBox box(toIcon(icon), title, text, toStandardButtons(buttons), m_view.window());
+    box.setTextFormat(Qt::PlainText);
+    if (const auto standardDefault = toStandardButton(defaultButton);
+        standardDefault != QMessageBox::NoButton)
+        box.setDefaultButton(standardDefault);
+    box.exec();
+    const MessageButton pressed = box.clickedButton()
+                                      ? fromStandardButton(box.standardButton(box.clickedButton()))
+                                      : NoButton;
+    return pressed != NoButton ? pressed : defaultButton;
+}
+
+std::optional<QString> QtUserInterface::askText(const QString& title, const QString& prompt,
+                                                const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(m_view.window(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void QtUserInterface::showBusy() {
+    m_busy->show();
+}
+
+void QtUserInterface::hideBusy() {
+    m_busy->hide();
+}
+
+bool QtUserInterface::isBusyVisible() const {
+    return m_busy->isVisible();
+}
+
+void QtUserInterface::addBusyLine(const QString& line) {
+    m_busy->addLine(line);
+}
+
+void QtUserInterface::replaceLastBusyLine(const QString& line) {
+    m_busy->replaceLastLine(line);
+}
+
+void QtUserInterface::setBusyPanel(BusyPanel panel, const QString& text) {
+    m_busy->setPanel(panel, text);
+}
+
+void QtUserInterface::showProgress() {
+    m_view.setProgressBarPosition(0);
+    m_progress->ShowProgress();
+}
+
+void QtUserInterface::hideProgress() {
+    m_progress->hide();
+}
+
+bool QtUserInterface::isProgressVisible() const {
+    return m_progress->isVisible();
+}
+
+void QtUserInterface::raiseProgress() {
+    m_progress->raise();
+    m_progress->activateWindow();
+}
+
+void QtUserInterface::setProgressFileName(const QString& text) {
+    m_progress->lblFileName->setText(text);
+}
+
+void QtUserInterface::setProgressBytes(const QString& text) {
+    m_progress->lblProgress->setText(text);
+}
+
+void QtUserInterface::setProgressFileNumber(const QString& text) {
+    m_progress->lblFileNum->setText(text);
+}
+
+void QtUserInterface::setProgressPosition(int percent) {
+    m_progress->ProgressBar1->setValue(percent);
+    m_view.setProgressBarPosition(percent);
+}
+
+void QtUserInterface::setMainProgressVisible(bool visible) {
+    m_view.setProgressBarVisible(visible);
+}
+
+void QtUserInterface::setStatusPanel(StatusPanel panel, const QString& text) {
+    m_view.setStatusPanelText(panel, text);
+}
+
+void QtUserInterface::setFtpStatusLine(const QString& text) {
+    m_view.setFtpStatusLine(text);
+}
+
+void QtUserInterface::setConnectionLine(const QString& text) {
+    m_view.setConnectionLine(text);
+}
+
+void QtUserInterface::setConnectedState(bool connected) {
+    m_view.setConnectButtonChecked(connected);
+    m_view.setConnectMenuCaption(connected ? QStringLiteral("Disconnect from &FTP")
+                                           : QStringLiteral("Connect to &FTP"));
+}
+
+void QtUserInterface::setMainWindowEnabled(bool enabled) {
+    m_view.setWindowEnabled(enabled);
+}
+
+void QtUserInterface::setServerListEnabled(bool enabled) {
+    m_view.setServerListEnabled(enabled);
+}
+
+void QtUserInterface::setConnectButtonEnabled(bool enabled) {
+    m_view.setConnectButtonEnabled(enabled);
+}
+
+void QtUserInterface::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool QtUserInterface::launchProgram(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+bool QtUserInterface::openWithDesktop(const QString& pathOrUrl) {
+    return QDesktopServices::openUrl(desktopUrl(pathOrUrl));
+}
+
+} // namespace pv

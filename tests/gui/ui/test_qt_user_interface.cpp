@@ -1,0 +1,204 @@
+#include "gui/companions/busy_window.h"
+#include "gui/companions/progress_window.h"
+#include "gui/ui/main_window_view.h"
+#include "gui/ui/qt_user_interface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace pv;
+
+namespace {
+
+class FakeMainWindow : public MainWindowView {
+public:
+    QWidget widget;
+    QString menuCaption;
+    bool connectChecked = false;
+    int progressPosition = -1;
+
+    QWidget* window() override { return &widget; }
+    void setStatusPanelText(StatusPanel, const QString&) override {}
+    void setFtpStatusLine(const QString&) override {}
+    void setConnectionLine(const QString&) override {}
+    void setConnectButtonChecked(bool checked) override { connectChecked = checked; }
+    void setConnectMenuCaption(const QString& caption) override { menuCaption = caption; }
+    void setWindowEnabled(bool) override {}
+    void setServerListEnabled(bool) override {}
+    void setConnectButtonEnabled(bool) override {}
+    void setProgressBarVisible(bool) override {}
+    void setProgressBarPosition(int percent) override { progressPosition = percent; }
+};
+
+} // namespace
+
+// Receives the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestQtUserInterface : public QObject {
+    Q_OBJECT
+
+    struct BoxSeen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    };
+
+    // Reads the box once it is open, then presses `press` (or Escape when NoButton).
+    static void answerNextBox(BoxSeen& seen, QMessageBox::StandardButton press) {
+        QTimer::singleShot(0, [&seen, press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                    box->defaultButton() ? box->standardButton(box->defaultButton())
+                                         : QMessageBox::NoButton};
+            if (press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(press)->click();
+        });
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void messageBoxReturnsTheButtonPressed_data() {
+        QTest::addColumn<unsigned>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("expectedButtons");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::addColumn<int>("expectedDefault");
+        QTest::newRow("yes of yes/no")
+            << unsigned(Yes | No) << int(No) << int(MessageIcon::Question) << int(QMessageBox::Yes)
+            << int(Yes) << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
+            << int(QMessageBox::No);
+        QTest::newRow("cancel of ok/cancel")
+            << unsigned(Ok | Cancel) << int(Ok) << int(MessageIcon::Warning)
+            << int(QMessageBox::Cancel) << int(Cancel) << int(QMessageBox::Ok | QMessageBox::Cancel)
+            << int(QMessageBox::Warning) << int(QMessageBox::Ok);
+        QTest::newRow("retry of abort/retry/ignore")
+            << unsigned(Abort | Retry | Ignore) << int(Abort) << int(MessageIcon::Error)
+            << int(QMessageBox::Retry) << int(Retry)
+            << int(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore)
+            << int(QMessageBox::Critical) << int(QMessageBox::Abort);
+        QTest::newRow("escape on a lone ok")
+            << unsigned(Ok) << int(Ok) << int(MessageIcon::Information)
+            << int(QMessageBox::NoButton) << int(Ok) << int(QMessageBox::Ok)
+            << int(QMessageBox::Information) << int(QMessageBox::Ok);
+    }
+
+    void messageBoxReturnsTheButtonPressed() {
+        QFETCH(unsigned, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, icon);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        QFETCH(int, expectedButtons);
+        QFETCH(int, expectedIcon);
+        QFETCH(int, expectedDefault);
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+        BoxSeen seen;
+        answerNextBox(seen, QMessageBox::StandardButton(press));
+        const MessageButton pressed =
+            ui.showMessage("Parlevox", "Delete 3 files?", MessageIcon(icon), buttons,
+                           MessageButton(defaultButton));
+        QCOMPARE(int(pressed), answer);
+        QCOMPARE(seen.title, QString("Parlevox"));
+        QCOMPARE(seen.text, QString("Delete 3 files?"));
+        QCOMPARE(int(seen.icon), expectedIcon);
+        QCOMPARE(int(seen.buttons), expectedButtons);
+        QCOMPARE(int(seen.defaultButton), expectedDefault);
+    }
+
+    void progressAndConnectionReachTheMainWindow() {
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+
+        ui.showProgress();
+        QVERIFY(ui.isProgressVisible());
+        ui.setProgressPosition(42);
+        QCOMPARE(ui.progressWindow().ProgressBar1->value(), 42);
+        QCOMPARE(view.progressPosition, 42);
+        ui.hideProgress();
+        ui.showProgress();
+        QCOMPARE(view.progressPosition, 0);
+        QCOMPARE(ui.progressWindow().ProgressBar1->value(), 0);
+
+        ui.setConnectedState(true);
+        QVERIFY(view.connectChecked);
+        QCOMPARE(view.menuCaption, QString("Disconnect from &FTP"));
+        ui.setConnectedState(false);
+        QVERIFY(!view.connectChecked);
+        QCOMPARE(view.menuCaption, QString("Connect to &FTP"));
+    }
+
+    void cancelButtonsInterruptTheTransfer() {
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+        int interrupts = 0;
+        ui.setInterrupt([&] { ++interrupts; });
+        ui.showBusy();
+        ui.busyWindow().CancelBtnClick();
+        ui.showProgress();
+        ui.progressWindow().CancelBtnClick();
+        QCOMPARE(interrupts, 2);
+        QVERIFY(flags.busyCancel);
+        QVERIFY(flags.transferCancel);
+    }
+
+    void desktopOpensWebAddressesAndLocalFiles_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QUrl>("expected");
+        QTest::newRow("web address")
+            << "https://www.corvantek.example/help" << QUrl("https://www.corvantek.example/help");
+        QTest::newRow("bare host name")
+            << "www.corvantek.example" << QUrl("http://www.corvantek.example");
+        QTest::newRow("relative path") << "Documents/U 0724 Report.docx"
+                                       << QUrl::fromLocalFile(QDir::current().absoluteFilePath(
+                                              "Documents/U 0724 Report.docx"));
+        QTest::newRow("absolute path with a hash")
+            << "/tmp/a#b/report1.txt" << QUrl::fromLocalFile("/tmp/a#b/report1.txt");
+    }
+
+    void desktopOpensWebAddressesAndLocalFiles() {
+        QFETCH(QString, target);
+        QFETCH(QUrl, expected);
+        UrlCatcher catcher;
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+        QVERIFY(ui.openWithDesktop(target));
+        QCOMPARE(catcher.urls, QList<QUrl>{expected});
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+};
+
+QTEST_MAIN(TestQtUserInterface)
+#include "test_qt_user_interface.moc"
