@@ -17,6 +17,10 @@ JobSelectionSync::JobSelectionSync(JobTableModel& model, QItemSelectionModel& se
             &JobSelectionSync::scheduleListToView);
     // A reset (a scan, a listing, a sort) brings rows with their own flags.
     connect(&m_model, &QAbstractItemModel::modelReset, this, &JobSelectionSync::listToView);
+    // While rows come or go, the view's selection still counts the old rows but the list
+    // already has the new ones: the list's flags are the truth until the view has caught up.
+    for (auto done : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&m_model, done, this, &JobSelectionSync::listToView);
     listToView();
 }
 
@@ -28,7 +32,7 @@ void JobSelectionSync::scheduleListToView() {
 }
 
 void JobSelectionSync::viewToList() {
-    if (m_copying)
+    if (m_copying || m_model.rowsChanging())
         return;
     m_copying = true;
     JobList& list = m_model.jobList();

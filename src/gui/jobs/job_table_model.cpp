@@ -68,15 +68,19 @@ void JobTableModel::jobListReset() {
 }
 
 void JobTableModel::jobRowsInserted(int first, int last) {
+    m_rowsChanging = true;
     beginInsertRows({}, first, last);
     m_rowCount += last - first + 1;
     endInsertRows();
+    m_rowsChanging = false;
 }
 
 void JobTableModel::jobRowsRemoved(int first, int last) {
+    m_rowsChanging = true;
     beginRemoveRows({}, first, last);
     m_rowCount -= last - first + 1;
     endRemoveRows();
+    m_rowsChanging = false;
 }
 
 void JobTableModel::jobRowChanged(int row) {

@@ -16,6 +16,8 @@ public:
     ~JobTableModel() override;
 
     JobList& jobList() { return m_list; }
+    // True while rows are being inserted or removed, from the first to the last signal.
+    bool rowsChanging() const { return m_rowsChanging; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +41,7 @@ private:
     // The row count views were last told of: the list has already changed when it notifies,
     // and views must see the old count until the matching begin/end pair.
     int m_rowCount;
+    bool m_rowsChanging = false;
 };
 
 } // namespace pv

@@ -190,6 +190,20 @@ private slots:
         list.setRows(std::move(fresh));
         QCOMPARE(selection.selectedRows().size(), 1);
         QVERIFY(selection.isRowSelected(5));
+
+        // Removing a selected row keeps the flags of the rows after it.
+        list.setSelected(2, true);
+        QTRY_VERIFY(selection.isRowSelected(2));
+        list.removeRow(2);
+        QCOMPARE(list.selectedRows(), std::vector<int>{4});
+        QCOMPARE(selection.selectedRows().size(), 1);
+        QVERIFY(selection.isRowSelected(4));
+
+        JobRow added = makeRow("N 07240030_100210045107.wav", "8KB");
+        added.selected = true;
+        list.appendRow(added);
+        QCOMPARE(list.selectedRows(), (std::vector<int>{4, 5}));
+        QVERIFY(selection.isRowSelected(5));
     }
 
     void screenshot() {
