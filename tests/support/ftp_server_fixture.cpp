@@ -71,6 +71,10 @@ QString FtpServerFixture::caFile() {
     return certificates().path("server.pem");
 }
 
+QString FtpServerFixture::keyFile() {
+    return certificates().path("server.key");
+}
+
 QString FtpServerFixture::foreignCaFile() {
     return certificates().path("foreign.pem");
 }

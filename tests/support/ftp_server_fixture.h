@@ -42,6 +42,8 @@ public:
     QString root() const { return m_root ? m_root->path() : QString(); }
     // The server's own certificate: trusting it makes verification pass.
     static QString caFile();
+    // The private key of caFile(), for other test servers on 127.0.0.1.
+    static QString keyFile();
     // Another self-signed certificate: trusting only it makes verification fail.
     static QString foreignCaFile();
 

@@ -73,6 +73,12 @@ const std::array keys = std::to_array<SettingKey>({
     {"MakerWebSite", &Settings::MakerWebSite},
     {"ConnectTimeout", &Settings::ConnectTimeout},
     {"ResponseTimeout", &Settings::ResponseTimeout},
+    {"PortalHost", &Settings::PortalHost},
+    {"PortalHostCS", &Settings::PortalHostCS},
+    {"PortalHostQS", &Settings::PortalHostQS},
+    {"PortalHostAZ", &Settings::PortalHostAZ},
+    {"PortalHostVT", &Settings::PortalHostVT},
+    {"PortalPort", &Settings::PortalPort},
 });
 
 } // namespace

@@ -78,6 +78,13 @@ struct Settings {
     QString MakerWebSite;    // the tips window's link
     int ConnectTimeout = 30; // seconds
     int ResponseTimeout = 60; // seconds without a server reply or transfer progress
+    // Web portal servers, chosen by the first two letters of the portal user name.
+    QString PortalHost; // every other user name
+    QString PortalHostCS;
+    QString PortalHostQS;
+    QString PortalHostAZ;
+    QString PortalHostVT;
+    int PortalPort = 443;
 };
 
 } // namespace pv
