@@ -1,0 +1,31 @@
+#pragma once
+// The archive folder (`ArchiveDir`): one folder per year, laid out like the data folder, where
+// removed files go when `DoArchive` is on and where the start-up pass files old ones.
+
+#include "core/settings/settings.h"
+
+#include <QString>
+
+namespace pv {
+
+struct LocalStore;
+
+// The absolute path of a file of the local store named relative to the data folder
+// ("type3/<name>", "Headers/<name>", "Documents/Done/<name>"; "/" or "\" between plain names),
+// with the job-type folder found without regard to case. Empty when the name is not such a
+// path or leads out of the data folder through a link.
+QString localStorePath(const QString& dataFolder, const QString& relativePath);
+
+// Deletes a file of the local store, or with `DoArchive` on moves it under the same relative
+// path into the current year's folder of the archive. A file of that name already in the archive
+// is never replaced: the move fails and the file stays. Gives whether the file left its place.
+bool RemoveOrArchiveFile(const QString& dataFolder, const Settings& settings,
+                         const QString& relativePath);
+
+// The start-up pass, run whatever `DoArchive` says: makes sure the year folder of
+// (now - `ArchiveDays`) exists (a new one gets `ReadMe.txt` in the archive folder), then moves
+// files last written before that day from the type folders, Headers, Documents and
+// Documents/Done into it, at most 101 per start. Shows and logs nothing.
+void ArchiveOldFiles(const LocalStore& store);
+
+} // namespace pv
