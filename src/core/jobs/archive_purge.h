@@ -1,0 +1,26 @@
+#pragma once
+// Removing finished jobs from the local store: the Purge Files and Delete Selected Files
+// commands and the walks over the local list behind them. To remove a file is
+// RemoveOrArchiveFile: delete it, or move it into the archive when `DoArchive` is on.
+
+namespace pv {
+
+struct LocalStore;
+
+// Purge Files (menu item and tool button). Refuses while the transfer window is up or
+// `connected` is false, asks, then PurgeLocalJobs and a full rescan of the local list.
+void mnuPurgeFilesClick(LocalStore& store, bool connected);
+
+// Delete Selected Files (local pop-up menu and the Delete key of the local list). Refuses like
+// the purge, asks, then DeleteLocalJobs.
+void pmnuDeleteFiles1Click(LocalStore& store, bool connected);
+
+// Removes every listed job with status U, C, E or T whose voice file was last written
+// `PurgeDays` days ago or earlier, with its header and documents, and deletes its row.
+void PurgeLocalJobs(LocalStore& store);
+
+// Removes the selected jobs with status U, C, E, Q or R, with their headers and documents, row
+// by row; stops with a message at the first selected job in any other status.
+void DeleteLocalJobs(LocalStore& store);
+
+} // namespace pv
