@@ -1,0 +1,142 @@
+// The demo dictation service's one command, run in a temporary folder: the FTP root it lays
+// out, files that the client's own cipher opens, a portal that logs the demo user in, and a
+// client data folder pointed at all of it.
+
+#include "core/companions/portal_login.h"
+#include "core/jobs/file_cipher.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/settings_store.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString PortalPassword = QStringLiteral("demo portal word");
+const QString PermFileKey = QStringLiteral("demo perm key");
+const QString EncryptPassword = QStringLiteral("demo attachment key");
+
+QByteArray fileStart(const QString& path, qint64 size) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestDemoService : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_work;
+    QProcess m_service;
+    QString m_root;
+    QString m_scratch;
+
+    QStringList namesIn(const QString& folder) const {
+        return QDir(m_root + u'/' + folder).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_work.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PARLEVOX_DEMO_PASSWORD"), PortalPassword);
+        environment.insert(QStringLiteral("PARLEVOX_DEMO_PERMFILE_KEY"), PermFileKey);
+        environment.insert(QStringLiteral("PARLEVOX_DEMO_ENCRYPT_PASSWORD"), EncryptPassword);
+        m_service.setProcessEnvironment(environment);
+        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_service.start(qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
+                            QStringLiteral("/tools/demo-service/start"),
+                        {QStringLiteral("--dir"), m_work.path(), QStringLiteral("--ftp-port"),
+                         QStringLiteral("0"), QStringLiteral("--permfile"),
+                         qEnvironmentVariable("PARLEVOX_BINARY_DIR") +
+                             QStringLiteral("/src/tools/permfile/parlevox-permfile")});
+        QDeadlineTimer deadline(120000);
+        QByteArray output;
+        while (!output.contains("DEMO-READY") && !deadline.hasExpired() &&
+               m_service.state() != QProcess::NotRunning)
+            if (m_service.waitForReadyRead(1000))
+                output += m_service.readAll();
+        QVERIFY2(output.contains("DEMO-READY"), output.constData());
+        m_root = m_work.filePath(QStringLiteral("ftp-root"));
+        m_scratch = m_work.filePath(QStringLiteral("scratch"));
+        QVERIFY(QDir().mkpath(m_scratch));
+    }
+
+    void cleanupTestCase() {
+        m_service.terminate();
+        QVERIFY(m_service.waitForFinished(15000));
+    }
+
+    void rootHoldsPermissionsJobFoldersAndTemplates() {
+        QVERIFY(QFile::exists(m_root + QStringLiteral("/enc.prm")));
+        QCOMPARE(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"templates", "type1", "type2", "type3"}));
+        QVERIFY(namesIn(QStringLiteral("templates")).contains("Discharge Summary.docx"));
+
+        QStringList statuses;
+        int encrypted = 0, headers = 0, documents = 0;
+        for (const QString folder : {"type1", "type2", "type3"}) {
+            for (const QString& name : namesIn(folder)) {
+                if (name.endsWith(".wav") || name.endsWith(".wa_"))
+                    statuses << name.left(2);
+                encrypted += name.endsWith(u'_');
+                headers += name.startsWith("_ ") && name.contains(".hdr");
+                documents += name.startsWith("U ") && name.contains(".doc");
+            }
+        }
+        for (const QString status : {"N_", "N~", "S_", "Q_", "R_", "U_", "C_"})
+            QVERIFY2(statuses.contains(status), qPrintable(status));
+        QCOMPARE(headers, statuses.size());
+        QVERIFY(encrypted >= 3);
+        QVERIFY(documents >= 1);
+    }
+
+    void clientCipherOpensTheEncryptedSamples() {
+        const QString typed = m_root + QStringLiteral("/type1/");
+        const QStringList twins = QDir(typed).entryList({QStringLiteral("*.wa_")});
+        QVERIFY(!twins.isEmpty());
+        const QString voice = m_scratch + QStringLiteral("/voice.wav");
+        QVERIFY(pv::decryptFile(typed + twins.first(), voice, EncryptPassword.toUtf8()).ok());
+        const QByteArray riff = fileStart(voice, 12);
+        QVERIFY2(riff.startsWith("RIFF") && riff.endsWith("WAVE"), riff.toHex().constData());
+        QVERIFY(QFileInfo(voice).size() > 10000);
+
+        const QString permDat = m_scratch + QStringLiteral("/perm.dat");
+        QVERIFY(pv::decryptFile(m_root + QStringLiteral("/enc.prm"), permDat, PermFileKey.toUtf8())
+                    .ok());
+        const QString record = pv::IniFile(permDat).readString("Startup", "U0");
+        QCOMPARE(record.size(), 45);
+        QVERIFY(record.startsWith(QStringLiteral("00451")));
+    }
+
+    void dataFolderLogsTheDemoUserIn() {
+        const QString data = m_work.filePath(QStringLiteral("data"));
+        QSettings registry(m_work.filePath("home/.config/Corvantek/Parlevox Transcriptionist.conf"),
+                           QSettings::IniFormat);
+        QCOMPARE(QDir(registry.value("Settings/AppDataDir").toString()).canonicalPath(),
+                 QDir(data).canonicalPath());
+
+        const pv::SecretStore secrets(m_scratch + QStringLiteral("/key"), pv::KeyringUse::Skip);
+        pv::Settings settings = pv::loadSettings(data + QStringLiteral("/ftpb.ini"), secrets);
+        QCOMPARE(settings.PermFileKey, PermFileKey);
+        QVERIFY(settings.FTPPort > 0);
+        const pv::PortalLoginOutcome outcome =
+            pv::portalLogin(settings, data, secrets, settings.WebUser, PortalPassword);
+        QVERIFY2(outcome.success, qPrintable(outcome.reason));
+        const pv::IniFile answer(pv::portalAnswerPath(data));
+        QCOMPARE(answer.readString("Startup", "EncryptPassword"), EncryptPassword);
+        QCOMPARE(answer.readString("Startup", "ImportID"), QStringLiteral("00451"));
+        QCOMPARE(settings.Host, QStringLiteral("127.0.0.1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoService)
+#include "test_demo_service.moc"
