@@ -33,6 +33,16 @@ int JobList::appendRow(JobRow row) {
     return index;
 }
 
+void JobList::appendRows(std::vector<JobRow> rows) {
+    if (rows.empty())
+        return;
+    const int first = count();
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    const int last = count() - 1;
+    notify([first, last](JobListObserver& o) { o.jobRowsInserted(first, last); });
+}
+
 void JobList::removeRow(int index) {
     if (index < 0 || index >= count())
         return;

@@ -48,6 +48,8 @@ public:
     void setRows(std::vector<JobRow> rows); // one reset
     void clear() { setRows({}); }
     int appendRow(JobRow row);
+    // Appends all rows with one notification, however many there are.
+    void appendRows(std::vector<JobRow> rows);
     void removeRow(int index);
     void setRow(int index, JobRow row);
     void setText(int row, int column, const QString& text);
