@@ -7,6 +7,7 @@
 #include "core/jobs/job_file_folder.h"
 #include "core/jobs/job_list_commands.h"
 #include "core/jobs/job_name.h"
+#include "core/jobs/job_row_texts.h"
 #include "core/jobs/local_paths.h"
 #include "core/settings/data_folder.h"
 #include "core/ui/job_columns.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QHash>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -85,22 +85,6 @@ int localStateImage(const QString& name, const JobFolders& folders, const Settin
         letter, CountLocalAttachments(name, folders.documents, folders.done, settings));
 }
 
-// Names are looked up in the permission list once per code and scan.
-class UserNames {
-public:
-    explicit UserNames(const QStringList& permissionList) : m_permissionList(permissionList) {}
-    QString operator()(const QString& code) {
-        auto it = m_names.find(code);
-        if (it == m_names.end())
-            it = m_names.insert(code, LookupUserName(code, m_permissionList));
-        return *it;
-    }
-
-private:
-    const QStringList& m_permissionList;
-    QHash<QString, QString> m_names;
-};
-
 class Scan {
 public:
     Scan(LocalStore& store)
@@ -127,17 +111,8 @@ public:
 
         JobRow row;
         const QDateTime created = file.birthTime().isValid() ? file.birthTime() : modified;
-        row.texts = QStringList{name,
-                                StatusText(name.left(2)),
-                                mid(name, 3, 8),
-                                typeText,
-                                m_names(mid(name, 12, 5)),
-                                m_names(mid(name, 17, 5)),
-                                DigitsOnly(mid(name, 22, 2)),
-                                QString::number(kilobytes) + QStringLiteral("KB"),
-                                formatDecimal(minutes, 2) + QStringLiteral("min"),
-                                formatDateTime(modified),
-                                formatDateTime(created)};
+        row.texts = jobRowTexts(name, typeText, m_names, kilobytes, minutes, modified);
+        row.texts << formatDateTime(created);
         setHeaderColumns(row.texts,
                          jobHeaderValues(m_store.dataFolder, m_folders, m_store.settings, name));
         row.smallImage = StatusImage(name.left(2));
