@@ -210,16 +210,24 @@ bool FtpFacade::FtpListFolder(const QString& folder) {
         m_listingSession.start();
 
     const QString failure = QStringLiteral("Dir list failed: ");
+    const auto endListing = [&] {
+        return m_handlers.listingEnded ? m_handlers.listingEnded(folder) : QString();
+    };
     const bool result = guarded(failure, false, [&] {
         if (useWinInet()) {
             m_ui.setConnectionLine(m_settings.Host + u' ' + m_winInet.currentFolder());
-            if (m_winInet.ListDir(folder))
+            const bool listed = m_winInet.ListDir(folder);
+            endListing();
+            if (listed)
                 return true;
             log(QStringLiteral("Dir listing failed: ") + folder);
             return false;
         }
         m_ui.setConnectionLine(m_settings.Host + m_ftps.remotePath());
-        return reported(failure, m_ftps.listDirectoryLong(folder));
+        FtpResult listed = m_ftps.listDirectoryLong(folder);
+        if (const QString stopReason = endListing(); !stopReason.isEmpty())
+            listed = {false, stopReason};
+        return reported(failure, listed);
     });
 
     m_ui.setBusyPanel(BusyPanel::Files,

@@ -29,6 +29,10 @@ struct FtpFacadeHandlers {
     // Returning false ends that folder's listing as a failure.
     std::function<bool(const QString& folder, const FtpListEntry&)> dirList;   // FTPS engine
     std::function<bool(const QString& folder, const FtpFileEntry&)> fileFound; // plain engine
+    // Called once a folder's listing has ended, either way, before the server list is counted.
+    // Gives why a listing handler stopped the listing (empty when none did); the FTPS failure
+    // line then names that reason.
+    std::function<QString(const QString& folder)> listingEnded;
 };
 
 class FtpFacade : public QObject {
