@@ -1,6 +1,7 @@
 #include "support/ftp_server_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 
@@ -117,7 +118,9 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
                           QStringLiteral("--throttle"),
                           QString::number(options.throttleBytesPerSecond)};
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // The server logs every command; a pipe nobody reads would fill up and stall it.
+    m_logDir = std::make_unique<QTemporaryDir>();
+    m_process->setStandardErrorFile(m_logDir->filePath(QStringLiteral("server.log")));
     m_process->start(python, arguments);
 
     QDeadlineTimer deadline(StartTimeoutMs);
@@ -136,8 +139,10 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
             break;
         m_process->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
+    QFile log(m_logDir->filePath(QStringLiteral("server.log")));
+    log.open(QIODevice::ReadOnly);
     m_error = QStringLiteral("FTP test server did not start: ") + QString::fromUtf8(output) +
-              QString::fromLocal8Bit(m_process->readAllStandardError());
+              QString::fromLocal8Bit(log.readAll());
     stop();
     return false;
 }

@@ -52,6 +52,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_logDir;
     std::unique_ptr<QProcess> m_process;
     QString m_error;
     int m_port = 0;

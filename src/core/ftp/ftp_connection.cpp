@@ -1,7 +1,8 @@
 #include "core/ftp/ftp_connection.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -277,12 +278,20 @@ FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink) {
 }
 
 FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile) {
-    QSaveFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot create ") + localFile};
+    // No fsync as QSaveFile would do: on a large file it costs more than the transfer itself.
+    QTemporaryFile file(localFile + QStringLiteral(".XXXXXX.part"));
+    if (!file.open())
+        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot create a file beside ") + localFile};
     FtpOutcome outcome = download(path, file);
-    if (outcome.ok() && !file.commit())
+    if (outcome.ok() && !file.flush())
         outcome = {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
+    if (!outcome.ok())
+        return outcome;
+    std::error_code error; // replaces an existing file in one step, unlike QFile::rename
+    std::filesystem::rename(file.fileName().toStdString(), localFile.toStdString(), error);
+    if (error)
+        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
+    file.setAutoRemove(false);
     return outcome;
 }
 
