@@ -75,11 +75,16 @@ struct Rig {
 void addEngineRows() {
     QTest::addColumn<bool>("winInet");
     QTest::addColumn<int>("server");
-    QTest::newRow("plain-FTP client") << true << int(PlainServer);
-    QTest::newRow("FTPS engine, plain") << false << int(PlainServer);
-    QTest::newRow("FTPS engine, explicit TLS on 2500") << false << int(ExplicitOn2500);
-    QTest::newRow("FTPS engine, implicit TLS on 990") << false << int(ImplicitOn990);
-    QTest::newRow("FTPS engine, implicit TLS on 11754") << false << int(ImplicitOn11754);
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("plain-FTP client") << true << int(PlainServer) << true;
+    QTest::newRow("plain-FTP client, active") << true << int(PlainServer) << false;
+    QTest::newRow("FTPS engine, plain") << false << int(PlainServer) << true;
+    QTest::newRow("FTPS engine, plain, active") << false << int(PlainServer) << false;
+    QTest::newRow("FTPS engine, explicit TLS on 2500") << false << int(ExplicitOn2500) << true;
+    QTest::newRow("FTPS engine, explicit TLS on 2500, active asked")
+        << false << int(ExplicitOn2500) << false;
+    QTest::newRow("FTPS engine, implicit TLS on 990") << false << int(ImplicitOn990) << true;
+    QTest::newRow("FTPS engine, implicit TLS on 11754") << false << int(ImplicitOn11754) << true;
 }
 
 } // namespace
@@ -119,8 +124,10 @@ void FtpFacadeTest::initTestCase() {
 void FtpFacadeTest::routines() {
     QFETCH(bool, winInet);
     QFETCH(int, server);
+    QFETCH(bool, passive);
     const FtpServerFixture& fixture = m_servers[server];
     Rig rig(fixture, winInet);
+    rig.settings.PassiveMode = passive;
     rig.settings.Debug = true;
     const QString box = fixture.root() + QStringLiteral("/in box");
     const QByteArray data = randomBytes(2 * 1024 * 1024);
@@ -215,7 +222,15 @@ void FtpFacadeTest::routines() {
     QVERIFY(!anyContains(shown, QStringLiteral("PASS")));
     QVERIFY(!anyContains(shown, QStringLiteral("NOOP")));
     QVERIFY(!anyContains(shown + rig.log, FtpServerFixture::Password));
+    // Active mode runs over plain FTP; over TLS the engine falls back to passive and says so.
+    const bool activeOverTls = !passive && server != PlainServer;
+    QCOMPARE(rig.log.contains(
+                 QStringLiteral("Active mode is not available over TLS; using passive mode.")),
+             activeOverTls);
     if (!winInet) {
+        QCOMPARE(anyContains(shown, QStringLiteral("EPRT ")) ||
+                     anyContains(shown, QStringLiteral("PORT ")),
+                 !passive && !activeOverTls);
         QVERIFY(anyContains(shown, QStringLiteral("USER ") + FtpServerFixture::User));
         QCOMPARE(anyContains(shown, QStringLiteral("AUTH TLS")), server == ExplicitOn2500);
         QCOMPARE(anyContains(shown, QStringLiteral("PROT P")), server != PlainServer);
