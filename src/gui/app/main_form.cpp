@@ -1,58 +1,36 @@
 #include "gui/app/main_form.h"
 
+#include "core/ftp/ftp_facade.h"
+#include "core/jobs/archive_folder.h"
+#include "core/jobs/archive_purge.h"
+#include "core/jobs/job_list_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/job_type_suffix.h"
 #include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/text_editor_setting.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/local_files_splitter.h"
+#include "gui/companions/tips_window.h"
+#include "gui/ui/qt_user_interface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
-#include <QVBoxLayout>
 
 namespace pv {
 
 namespace {
-
 constexpr int MinimumHeight = 300;
 constexpr int ServerListMinimumHeight = 100;
-constexpr int ServerListMinimumWidth = 200;
-
-QLabel* addPanel(QStatusBar* bar, const QString& text, int width) {
-    auto* panel = new QLabel(text, bar);
-    panel->setFixedWidth(width);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(panel);
-    return panel;
-}
-
-QTreeView* createJobView(QWidget* parent) {
-    auto* view = new QTreeView(parent);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setDragEnabled(true);
-    view->setAllColumnsShowFocus(true);
-    view->header()->setSectionsClickable(true);
-    view->header()->setStretchLastSection(false);
-    return view;
-}
-
 } // namespace
 
 TfrmMainForm::TfrmMainForm(QWidget* parent)
@@ -64,92 +42,68 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
     createMenus();
     createToolBar();
     createCentralArea();
+    createPopupMenus();
     createStatusBars();
     resize(612, 434);
+
+    m_ui = std::make_unique<QtUserInterface>(*this, m_cancelFlags);
+    FtpFacadeHandlers handlers;
+    handlers.writeLog = [this](const QString& line) { writeLog(line); };
+    m_ftp = std::make_unique<FtpFacade>(m_settings, *m_ui, m_serverList, std::move(handlers));
+    m_ui->setInterrupt([this] { m_ftp->FtpInterrupt(); });
 }
 
-TfrmMainForm::~TfrmMainForm() = default;
-
-void TfrmMainForm::createActions() {
-    mnuExit = new QAction(tr("E&xit"), this);
-    connect(mnuExit, &QAction::triggered, this, &TfrmMainForm::mnuExitClick);
-    mnuContents = new QAction(tr("&Contents"), this);
-    connect(mnuContents, &QAction::triggered, this, &TfrmMainForm::mnuContentsClick);
-    mnuAbout = new QAction(tr("&About"), this);
-    connect(mnuAbout, &QAction::triggered, this, &TfrmMainForm::mnuAboutClick);
-
-    btnHelp = new QAction(style()->standardIcon(QStyle::SP_DialogHelpButton), tr("Help"), this);
-    btnHelp->setToolTip(tr("Help"));
-    connect(btnHelp, &QAction::triggered, this, &TfrmMainForm::mnuContentsClick);
-    btnAbout =
-        new QAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), tr("About"), this);
-    btnAbout->setToolTip(tr("About"));
-    connect(btnAbout, &QAction::triggered, this, &TfrmMainForm::mnuAboutClick);
+// The models and the small windows refer to members, which die before the window's children:
+// hide everything and take the lists' views and models down while the members still live.
+TfrmMainForm::~TfrmMainForm() {
+    hide();
+    delete Splitter1;
 }
 
-void TfrmMainForm::createMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(mnuExit);
-    menuBar()->addMenu(tr("&Connection"));
-    menuBar()->addMenu(tr("&File Transfer"));
-    menuBar()->addMenu(tr("&Tools"));
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(mnuContents);
-    help->addAction(mnuAbout);
+UserInterface& TfrmMainForm::ui() {
+    return *m_ui;
 }
 
-void TfrmMainForm::createToolBar() {
-    ToolBar1 = addToolBar(tr("Tools"));
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->addAction(btnHelp);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(btnAbout);
+void TfrmMainForm::setStatusPanelText(StatusPanel panel, const QString& text) {
+    m_statusPanels.value(int(panel))->setText(text);
 }
 
-void TfrmMainForm::createCentralArea() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* Panel1 = new QWidget(central);
-    Panel1->setFixedHeight(20);
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    StatusBarFTP = new QStatusBar(Panel1);
-    StatusBarFTP->setSizeGripEnabled(false);
-    m_ftpPanels << addPanel(StatusBarFTP, tr("FTP Server Files"), 90)
-                << addPanel(StatusBarFTP, tr("Status:  Not Connected"), 250)
-                << addPanel(StatusBarFTP, QString(), 100);
-    panelLayout->addWidget(StatusBarFTP);
-    ProgressBar1 = new QProgressBar(Panel1);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setGeometry(0, 1, 88, 17);
-    ProgressBar1->hide();
-    layout->addWidget(Panel1);
-
-    Splitter1 = new LocalFilesSplitter(central);
-    ListView2 = createJobView(Splitter1);
-    ListView2->setObjectName("ListView2");
-    ListView2->setMinimumSize(ServerListMinimumWidth, ServerListMinimumHeight);
-    ListView1 = createJobView(Splitter1);
-    ListView1->setObjectName("ListView1");
-    Splitter1->addWidget(ListView2);
-    Splitter1->addWidget(ListView1);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({152, 200});
-    layout->addWidget(Splitter1, 1);
-    setCentralWidget(central);
+void TfrmMainForm::setFtpStatusLine(const QString& text) {
+    m_ftpPanels[1]->setText(text);
 }
 
-void TfrmMainForm::createStatusBars() {
-    StatusBar1 = statusBar();
-    m_statusPanels << addPanel(StatusBar1, tr("Jobs:"), 170)
-                   << addPanel(StatusBar1, tr("Size:"), 120)
-                   << addPanel(StatusBar1, tr("Length:"), 150)
-                   << addPanel(StatusBar1, tr("FTP:"), 50);
+void TfrmMainForm::setConnectionLine(const QString& text) {
+    m_ftpPanels[2]->setText(text);
+}
+
+void TfrmMainForm::setConnectButtonChecked(bool checked) {
+    ConnectButton->setChecked(checked);
+}
+
+void TfrmMainForm::setConnectMenuCaption(const QString& caption) {
+    mnuConnectToFTP->setText(caption);
+}
+
+void TfrmMainForm::setWindowEnabled(bool enabled) {
+    centralWidget()->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+    ToolBar1->setEnabled(enabled);
+}
+
+void TfrmMainForm::setServerListEnabled(bool enabled) {
+    m_server.stack->setEnabled(enabled);
+}
+
+void TfrmMainForm::setConnectButtonEnabled(bool enabled) {
+    ConnectButton->setEnabled(enabled);
+}
+
+void TfrmMainForm::setProgressBarVisible(bool visible) {
+    ProgressBar1->setVisible(visible);
+}
+
+void TfrmMainForm::setProgressBarPosition(int percent) {
+    ProgressBar1->setValue(percent);
 }
 
 void TfrmMainForm::restoreAndRaise() {
@@ -184,7 +138,7 @@ void TfrmMainForm::resizeEvent(QResizeEvent* event) {
 // The server list never grows with the window; it shrinks when the window leaves it less
 // than 200 pixels of room.
 void TfrmMainForm::ChangeSize() {
-    if (!ListView2)
+    if (!Splitter1)
         return;
     const int limit = height() - 200;
     QList<int> sizes = Splitter1->sizes();
@@ -201,33 +155,51 @@ void TfrmMainForm::FormShow() {
         QApplication::exit(1);
         return;
     }
+    m_log = std::make_unique<TransferLog>(m_dataFolder, *m_ui);
+    m_cancelFlags.transferCancel = false;
     loadStartupSettings();
     QString failed;
     if (!createLocalFolders(m_dataFolder, &failed))
-        QMessageBox::warning(
-            this, ShortProductName,
-            tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(failed)));
+        m_ui->showMessage(
+            ShortProductName,
+            tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(failed)),
+            MessageIcon::Warning);
     m_jobTypeFolderCount = countJobTypeFolders(m_dataFolder);
     warnWhenArchiveFolderIsMissing();
+    ArchiveOldFiles(localStore());
+    ReadPermissionList(m_permissions, QDir(m_dataFolder).filePath(QStringLiteral("perm.dat")));
     applySettingsToWindow();
+    LocalStore store = localStore();
+    LoadLocalFiles(store, QString());
+    mnuShowTips->setVisible(false);
 }
 
 bool TfrmMainForm::FormCloseQuery() {
+    if (m_ui->isProgressVisible()) {
+        m_ui->raiseProgress();
+        return false;
+    }
     return ConfirmExit();
 }
 
-// Asks to disconnect only while connected; there is no connection before the transport exists.
 bool TfrmMainForm::ConfirmExit() {
+    if (!m_ftp->FtpIsConnected())
+        return true;
+    if (m_ui->showMessage(tr("Exit Program"), tr("Do you wish to disconnect and exit?"),
+                          MessageIcon::Question, Ok | Cancel, Ok) != Ok)
+        return false;
+    m_ftp->FtpLogoff();
     return true;
 }
 
 void TfrmMainForm::FormClose() {
-    saveWindowLayoutToSettings();
+    SaveSettingsAndTrimLog();
     saveDocumentDir(iniPath(), m_settings.DocumentDir);
+    ClearServerAttachments(m_serverAttachments);
     emptyVoiceFolder();
 }
 
-void TfrmMainForm::saveWindowLayoutToSettings() {
+void TfrmMainForm::SaveSettingsAndTrimLog() {
     if (m_dataFolder.isEmpty())
         return;
     if (m_localList.sortColumn() >= 0) {
@@ -240,10 +212,109 @@ void TfrmMainForm::saveWindowLayoutToSettings() {
     }
     m_settings.Height = height();
     m_settings.Width = width();
-    m_settings.Splitter = ListView2->height();
-    m_settings.List1Col1Width = ListView1->header()->sectionSize(ColFileName);
-    m_settings.List2Col1Width = ListView2->header()->sectionSize(ColFileName);
+    m_settings.Splitter = m_server.stack->height();
+    m_settings.List1Col1Width = m_local.report->header()->sectionSize(ColFileName);
+    m_settings.List2Col1Width = m_server.report->header()->sectionSize(ColFileName);
     saveWindowLayout(iniPath(), m_settings);
+    if (m_log)
+        m_log->TrimLog();
+}
+
+void TfrmMainForm::writeLog(const QString& line) {
+    if (m_log)
+        m_log->WriteLog(line);
+}
+
+LocalStore TfrmMainForm::localStore() {
+    return LocalStore{m_dataFolder,
+                      m_settings,
+                      m_permissions.list,
+                      m_localList,
+                      *m_ui,
+                      m_jobTypeFolderCount,
+                      [this](const QString& line) { writeLog(line); }};
+}
+
+JobListPane* TfrmMainForm::focusedPane() {
+    QWidget* focused = QApplication::focusWidget();
+    for (JobListPane* pane : {&m_local, &m_server})
+        if (focused && (focused == pane->report || focused == pane->names))
+            return pane;
+    return nullptr;
+}
+
+// A local list is shown in report view after every full scan.
+void TfrmMainForm::pmnuRefresh1Click() {
+    setPaneView(m_local, true);
+    LocalStore store = localStore();
+    LoadLocalFiles(store, QString());
+}
+
+void TfrmMainForm::ListView1ColumnClick(JobListPane& pane, int column) {
+    SortList(*pane.list, !pane.list->sortAscending(), column);
+}
+
+void TfrmMainForm::ListView1Click(JobListPane& pane) {
+    ShowSelectionSummary(*pane.list, m_settings, *m_ui);
+}
+
+void TfrmMainForm::SelectAll1Click() {
+    JobListPane* pane = focusedPane();
+    SelectAllJobs(pane ? pane->list : nullptr, m_settings, *m_ui);
+}
+
+void TfrmMainForm::pmnuViewAttachment2Click() {
+    ShowServerAttachments(m_serverList, m_serverAttachments, m_settings, *m_ui);
+}
+
+void TfrmMainForm::ViewLog1Click() {
+    m_log->ViewLog(loadTextEditor(textEditorIniPath()));
+}
+
+void TfrmMainForm::ClearLog1Click() {
+    m_log->ClearLog(loadTextEditor(textEditorIniPath()));
+}
+
+QString TfrmMainForm::textEditorIniPath() const {
+    return QDir(m_dataFolder).filePath(QStringLiteral("filebinder.ini"));
+}
+
+void TfrmMainForm::mnuShowTipsClick() {
+    TfrmTips tips(
+        m_settings, *m_ui, [this](bool show) { saveShowTips(iniPath(), show); }, this);
+    tips.exec();
+}
+
+void TfrmMainForm::mnuPurgeFilesClick() {
+    LocalStore store = localStore();
+    pv::mnuPurgeFilesClick(store, m_ftp->FtpIsConnected());
+}
+
+void TfrmMainForm::pmnuDeleteFiles1Click() {
+    LocalStore store = localStore();
+    pv::pmnuDeleteFiles1Click(store, m_ftp->FtpIsConnected());
+}
+
+// ListView1KeyDown: Delete deletes the selected local jobs.
+bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        pmnuDeleteFiles1Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Logs on or off directly with the configured host, user and password.
+void TfrmMainForm::ConnectButtonClick() {
+    if (m_ui->isProgressVisible()) {
+        m_ui->raiseProgress();
+        return;
+    }
+    if (m_ftp->FtpIsConnected())
+        m_ftp->FtpLogoff();
+    else
+        m_ftp->FtpLogon();
 }
 
 QString TfrmMainForm::iniPath() const {
@@ -276,8 +347,8 @@ void TfrmMainForm::loadStartupSettings() {
     m_settings = loadSettings(iniPath(), secrets, [&](const QString& line) { problems << line; });
     protectClearSecrets(iniPath(), secrets);
     applyJobTypeSuffix(m_settings, iniPath());
-    if (!problems.isEmpty())
-        QMessageBox::warning(this, ShortProductName, problems.join(QLatin1Char('\n')));
+    for (const QString& problem : problems)
+        writeLog(problem);
 }
 
 void TfrmMainForm::applySettingsToWindow() {
@@ -293,15 +364,17 @@ void TfrmMainForm::applySettingsToWindow() {
         sizes[1] = std::max(0, total - m_settings.Splitter);
         Splitter1->setSizes(sizes);
     }
-    ListView1->header()->resizeSection(ColFileName, m_settings.List1Col1Width);
-    ListView2->header()->resizeSection(ColFileName, m_settings.List2Col1Width);
+    m_local.report->header()->resizeSection(ColFileName, m_settings.List1Col1Width);
+    m_server.report->header()->resizeSection(ColFileName, m_settings.List2Col1Width);
+    ConnectButton->setToolTip(tr("Connect to ") + m_settings.Host);
 }
 
 void TfrmMainForm::warnWhenArchiveFolderIsMissing() {
     if (m_settings.DoArchive && !QDir(m_settings.ArchiveDir).exists())
-        QMessageBox::warning(this, ShortProductName,
-                             tr("The archive folder does not exist or is invalid.  Please check "
-                                "the settings."));
+        m_ui->showMessage(ShortProductName,
+                          tr("The archive folder does not exist or is invalid.  Please check "
+                             "the settings."),
+                          MessageIcon::Warning);
 }
 
 void TfrmMainForm::emptyVoiceFolder() {
@@ -326,10 +399,11 @@ void TfrmMainForm::mnuAboutClick() {
 void TfrmMainForm::mnuContentsClick() {
     const QString help =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("parlevox-help.html"));
-    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        QMessageBox::warning(
-            this, ShortProductName,
-            tr("The help page %1 could not be opened.").arg(QDir::toNativeSeparators(help)));
+    if (!QFileInfo::exists(help) || !m_ui->openWithDesktop(help))
+        m_ui->showMessage(
+            ShortProductName,
+            tr("The help page %1 could not be opened.").arg(QDir::toNativeSeparators(help)),
+            MessageIcon::Warning);
 }
 
 } // namespace pv

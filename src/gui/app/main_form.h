@@ -1,24 +1,48 @@
 #pragma once
 // The main window: the server list on top, the local list below, the tool bar, the menus and
-// the two status bars. It owns the in-memory settings and the two job lists for the program's
-// life and runs the start-up and closing sequences.
+// the two status bars. It owns the in-memory settings, the two job lists, the server
+// attachment records, the permission list and the cancel flags for the program's life, runs
+// the start-up and closing sequences, and wires every command to its core routine.
 
+#include "core/jobs/attachment_state.h"
+#include "core/jobs/local_store.h"
+#include "core/jobs/permissions.h"
+#include "core/jobs/transfer_log.h"
 #include "core/settings/settings.h"
 #include "core/ui/cancel_flags.h"
 #include "core/ui/job_list.h"
+#include "gui/ui/main_window_view.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <memory>
 
 namespace pv {
 
+class FtpFacade;
+class JobTableModel;
 class LocalFilesSplitter;
+class QtUserInterface;
 
-class TfrmMainForm : public QMainWindow {
+// One job list on screen: its report view (a table) and its list view (names only) share one
+// model and one selection.
+struct JobListPane {
+    JobList* list = nullptr;
+    JobTableModel* model = nullptr;
+    QStackedWidget* stack = nullptr;
+    QTreeView* report = nullptr;
+    QListView* names = nullptr;
+    QAction* viewReport = nullptr;
+    QAction* viewList = nullptr;
+};
+
+class TfrmMainForm : public QMainWindow, public MainWindowView {
     Q_OBJECT
 
 public:
@@ -30,64 +54,122 @@ public:
     const Settings& settings() const { return m_settings; }
     JobList& localList() { return m_localList; }
     JobList& serverList() { return m_serverList; }
+    UserInterface& ui();
+    QTreeView* localView() const { return m_local.report; }
+    QTreeView* serverView() const { return m_server.report; }
 
     // Brings the window back from minimised and to the front (a second start asks for it).
     void restoreAndRaise();
+
+    // MainWindowView
+    QWidget* window() override { return this; }
+    void setStatusPanelText(StatusPanel panel, const QString& text) override;
+    void setFtpStatusLine(const QString& text) override;
+    void setConnectionLine(const QString& text) override;
+    void setConnectButtonChecked(bool checked) override;
+    void setConnectMenuCaption(const QString& caption) override;
+    void setWindowEnabled(bool enabled) override;
+    void setServerListEnabled(bool enabled) override;
+    void setConnectButtonEnabled(bool enabled) override;
+    void setProgressBarVisible(bool visible) override;
+    void setProgressBarPosition(int percent) override;
 
 public slots:
     void mnuExitClick();
     void mnuAboutClick();
     void mnuContentsClick();
+    void mnuShowTipsClick();
+    void ConnectButtonClick();
+    void ViewLog1Click();
+    void ClearLog1Click();
+    void SelectAll1Click();
+    void pmnuRefresh1Click();
+    void pmnuViewAttachment2Click();
+    void mnuPurgeFilesClick();
+    void pmnuDeleteFiles1Click();
+    void ListView1ColumnClick(JobListPane& pane, int column);
+    void ListView1Click(JobListPane& pane);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Window construction (main_form_layout.cpp).
     void createActions();
     void createMenus();
     void createToolBar();
     void createCentralArea();
     void createStatusBars();
+    void createPopupMenus();
+    void createPane(JobListPane& pane, JobList& list, QWidget* parent, const QString& name);
+    void setPaneView(JobListPane& pane, bool report);
+    QAction* addCommand(const QString& text, void (TfrmMainForm::*slot)(),
+                        const QKeySequence& shortcut = {});
 
+    // Start-up and closing (main_form.cpp).
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
     void ChangeSize();
     bool ConfirmExit();
-
     bool resolveAndEnterDataFolder();
     void loadStartupSettings();
     void applySettingsToWindow();
     void warnWhenArchiveFolderIsMissing();
+    void SaveSettingsAndTrimLog();
     void emptyVoiceFolder();
-    void saveWindowLayoutToSettings();
+    void writeLog(const QString& line);
+    LocalStore localStore();
     QString iniPath() const;
+    QString textEditorIniPath() const;
+    JobListPane* focusedPane();
 
     Settings m_settings;
     CancelFlags m_cancelFlags;
     JobList m_localList;
     JobList m_serverList;
+    ServerAttachmentList m_serverAttachments;
+    Permissions m_permissions;
     QString m_dataFolder;
     int m_jobTypeFolderCount = 9;
     bool m_shown = false;
 
+    std::unique_ptr<QtUserInterface> m_ui;
+    std::unique_ptr<TransferLog> m_log;
+    std::unique_ptr<FtpFacade> m_ftp;
+
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBarFTP = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    QTreeView* ListView2 = nullptr;
     LocalFilesSplitter* Splitter1 = nullptr;
-    QTreeView* ListView1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QList<QLabel*> m_ftpPanels;
     QList<QLabel*> m_statusPanels;
+    JobListPane m_server; // ListView2
+    JobListPane m_local;  // ListView1
+    QMenu* m_localPopup = nullptr;
+    QMenu* m_serverPopup = nullptr;
 
+    QAction* ConnectButton = nullptr;
+    QAction* mnuConnectToFTP = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* ViewLog1 = nullptr;
+    QAction* ClearLog1 = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuContents = nullptr;
+    QAction* mnuShowTips = nullptr;
     QAction* mnuAbout = nullptr;
+    QAction* btnTips = nullptr;
     QAction* btnHelp = nullptr;
     QAction* btnAbout = nullptr;
+    QAction* pmnuRefresh1 = nullptr;
+    QAction* pmnuViewAttachment2 = nullptr;
+    QAction* mnuPurgeFiles = nullptr;
+    QAction* PurgeButton = nullptr;
+    QAction* pmnuDeleteFiles1 = nullptr;
 };
 
 } // namespace pv

@@ -1,0 +1,247 @@
+// How the main window is put together: actions, menus, tool bar, the two job lists with their
+// pop-up menus, and the status bars.
+
+#include "core/ui/job_columns.h"
+#include "gui/app/local_files_splitter.h"
+#include "gui/app/main_form.h"
+#include "gui/jobs/job_images.h"
+#include "gui/jobs/job_selection_sync.h"
+#include "gui/jobs/job_table_model.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace pv {
+
+namespace {
+
+constexpr int ServerListMinimumHeight = 100;
+constexpr int ServerListMinimumWidth = 200;
+
+QLabel* addPanel(QStatusBar* bar, const QString& text, int width) {
+    auto* panel = new QLabel(text, bar);
+    panel->setFixedWidth(width);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(panel);
+    return panel;
+}
+
+void setUpJobView(QAbstractItemView* view) {
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setDragEnabled(true);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QIcon drawnIcon(int statusImageIndex) {
+    return QIcon(statusImage(statusImageIndex));
+}
+
+} // namespace
+
+QAction* TfrmMainForm::addCommand(const QString& text, void (TfrmMainForm::*slot)(),
+                                  const QKeySequence& shortcut) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void TfrmMainForm::createActions() {
+    mnuConnectToFTP = addCommand(tr("Connect to &FTP"), &TfrmMainForm::ConnectButtonClick);
+    ConnectButton =
+        new QAction(style()->standardIcon(QStyle::SP_DriveNetIcon), tr("Connect"), this);
+    ConnectButton->setCheckable(true);
+    ConnectButton->setToolTip(tr("Connect to FTP"));
+    connect(ConnectButton, &QAction::triggered, this, &TfrmMainForm::ConnectButtonClick);
+
+    SelectAll1 =
+        addCommand(tr("Select All"), &TfrmMainForm::SelectAll1Click, QKeySequence::SelectAll);
+    SelectAll1->setShortcutContext(Qt::WindowShortcut);
+    addAction(SelectAll1); // the menu item is hidden; only its shortcut works
+    ViewLog1 = addCommand(tr("&View Log"), &TfrmMainForm::ViewLog1Click);
+    ClearLog1 = addCommand(tr("&Clear Log"), &TfrmMainForm::ClearLog1Click);
+    mnuExit = addCommand(tr("E&xit"), &TfrmMainForm::mnuExitClick);
+    mnuContents = addCommand(tr("&Contents"), &TfrmMainForm::mnuContentsClick);
+    mnuShowTips = addCommand(tr("Show &Tips"), &TfrmMainForm::mnuShowTipsClick);
+    mnuAbout = addCommand(tr("&About"), &TfrmMainForm::mnuAboutClick);
+
+    btnTips = addCommand(tr("Tips"), &TfrmMainForm::mnuShowTipsClick);
+    btnTips->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    btnHelp = addCommand(tr("Help"), &TfrmMainForm::mnuContentsClick);
+    btnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    btnAbout = addCommand(tr("About"), &TfrmMainForm::mnuAboutClick);
+    btnAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+
+    mnuPurgeFiles = addCommand(tr("&Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
+    PurgeButton = addCommand(tr("Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
+    PurgeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    pmnuDeleteFiles1 =
+        addCommand(tr("Delete Selected Files"), &TfrmMainForm::pmnuDeleteFiles1Click);
+    pmnuRefresh1 = addCommand(tr("Refresh"), &TfrmMainForm::pmnuRefresh1Click);
+    pmnuViewAttachment2 =
+        addCommand(tr("View Attachments"), &TfrmMainForm::pmnuViewAttachment2Click);
+}
+
+void TfrmMainForm::createMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(mnuExit);
+    QMenu* connection = menuBar()->addMenu(tr("&Connection"));
+    connection->addAction(mnuConnectToFTP);
+    connection->addAction(SelectAll1);
+    SelectAll1->setVisible(false);
+    menuBar()->addMenu(tr("&File Transfer"));
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(mnuPurgeFiles);
+    tools->addAction(ViewLog1);
+    tools->addAction(ClearLog1);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(mnuContents);
+    help->addAction(mnuShowTips);
+    help->addAction(mnuAbout);
+}
+
+void TfrmMainForm::createToolBar() {
+    ToolBar1 = addToolBar(tr("Tools"));
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(20, 20));
+    ToolBar1->addAction(ConnectButton);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(PurgeButton);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnTips);
+    ToolBar1->addAction(btnHelp);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnAbout);
+}
+
+void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
+                              const QString& name) {
+    pane.list = &list;
+    pane.stack = new QStackedWidget(parent);
+    // The model lives with its views, so both go before the job list does.
+    pane.model = new JobTableModel(list, pane.stack);
+    pane.report = new QTreeView(pane.stack);
+    pane.report->setObjectName(name);
+    pane.report->setRootIsDecorated(false);
+    pane.report->setUniformRowHeights(true);
+    pane.report->setAllColumnsShowFocus(true);
+    pane.report->setModel(pane.model);
+    pane.report->header()->setSectionsClickable(true);
+    pane.report->header()->setStretchLastSection(false);
+    setUpJobView(pane.report);
+    const QList<int> widths = columnWidths();
+    for (int column = 0; column < list.columnCount(); ++column)
+        pane.report->header()->resizeSection(column, widths.value(column, 100));
+    pane.report->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    pane.names = new QListView(pane.stack);
+    pane.names->setModel(pane.model);
+    pane.names->setSelectionModel(pane.report->selectionModel());
+    pane.names->setFlow(QListView::TopToBottom);
+    pane.names->setWrapping(true);
+    pane.names->setResizeMode(QListView::Adjust);
+    setUpJobView(pane.names);
+    new JobSelectionSync(*pane.model, *pane.report->selectionModel(), pane.stack);
+
+    pane.stack->addWidget(pane.report);
+    pane.stack->addWidget(pane.names);
+
+    pane.viewReport = new QAction(tr("Report"), this);
+    pane.viewList = new QAction(tr("List"), this);
+    for (QAction* view : {pane.viewReport, pane.viewList})
+        view->setCheckable(true);
+    pane.viewReport->setChecked(true);
+    connect(pane.viewReport, &QAction::triggered, this, [this, &pane] { setPaneView(pane, true); });
+    connect(pane.viewList, &QAction::triggered, this, [this, &pane] { setPaneView(pane, false); });
+
+    connect(pane.report->header(), &QHeaderView::sectionClicked, this,
+            [this, &pane](int column) { ListView1ColumnClick(pane, column); });
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane.report),
+                                    static_cast<QAbstractItemView*>(pane.names)})
+        connect(view, &QAbstractItemView::clicked, this, [this, &pane] { ListView1Click(pane); });
+}
+
+// Report1Click / List1Click and Report2Click / List2Click.
+void TfrmMainForm::setPaneView(JobListPane& pane, bool report) {
+    pane.stack->setCurrentWidget(report ? static_cast<QWidget*>(pane.report) : pane.names);
+    pane.viewReport->setChecked(report);
+    pane.viewList->setChecked(!report);
+}
+
+void TfrmMainForm::createCentralArea() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* Panel1 = new QWidget(central);
+    Panel1->setFixedHeight(20);
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    StatusBarFTP = new QStatusBar(Panel1);
+    StatusBarFTP->setSizeGripEnabled(false);
+    m_ftpPanels << addPanel(StatusBarFTP, tr("FTP Server Files"), 90)
+                << addPanel(StatusBarFTP, tr("Status:  Not Connected"), 250)
+                << addPanel(StatusBarFTP, QString(), 100);
+    panelLayout->addWidget(StatusBarFTP);
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setGeometry(0, 1, 88, 17);
+    ProgressBar1->hide();
+    layout->addWidget(Panel1);
+
+    Splitter1 = new LocalFilesSplitter(central);
+    createPane(m_server, m_serverList, Splitter1, QStringLiteral("ListView2"));
+    createPane(m_local, m_localList, Splitter1, QStringLiteral("ListView1"));
+    m_server.stack->setMinimumSize(ServerListMinimumWidth, ServerListMinimumHeight);
+    Splitter1->addWidget(m_server.stack);
+    Splitter1->addWidget(m_local.stack);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({152, 200});
+    layout->addWidget(Splitter1, 1);
+    setCentralWidget(central);
+
+    connect(m_server.report, &QAbstractItemView::doubleClicked, this,
+            &TfrmMainForm::pmnuViewAttachment2Click);
+    m_local.report->installEventFilter(this);
+    m_local.names->installEventFilter(this);
+}
+
+void TfrmMainForm::createPopupMenus() {
+    m_localPopup = new QMenu(this);
+    m_localPopup->addAction(pmnuDeleteFiles1);
+    QMenu* localView = m_localPopup->addMenu(tr("View"));
+    localView->addAction(m_local.viewReport);
+    localView->addAction(m_local.viewList);
+    m_localPopup->addAction(pmnuRefresh1);
+
+    m_serverPopup = new QMenu(this);
+    m_serverPopup->addAction(pmnuViewAttachment2);
+    QMenu* serverView = m_serverPopup->addMenu(tr("View"));
+    serverView->addAction(m_server.viewReport);
+    serverView->addAction(m_server.viewList);
+
+    for (auto [pane, popup] : {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane->report),
+                                        static_cast<QAbstractItemView*>(pane->names)})
+            connect(view, &QWidget::customContextMenuRequested, this,
+                    [view, popup](const QPoint& at) {
+                        popup->popup(view->viewport()->mapToGlobal(at));
+                    });
+    }
+}
+
+void TfrmMainForm::createStatusBars() {
+    StatusBar1 = statusBar();
+    m_statusPanels << addPanel(StatusBar1, tr("Jobs:"), 170)
+                   << addPanel(StatusBar1, tr("Size:"), 120)
+                   << addPanel(StatusBar1, tr("Length:"), 150)
+                   << addPanel(StatusBar1, tr("FTP:"), 50);
+}
+
+} // namespace pv
