@@ -4,15 +4,20 @@
 #include "core/jobs/archive_folder.h"
 #include "core/jobs/archive_purge.h"
 #include "core/jobs/job_list_commands.h"
+#include "core/jobs/remote_listing.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/job_type_suffix.h"
 #include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/text_editor_setting.h"
+#include "core/transfer/connect_command.h"
+#include "core/transfer/connection_context.h"
+#include "core/transfer/job_folder_connection.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/local_files_splitter.h"
+#include "gui/companions/login_form.h"
 #include "gui/companions/tips_window.h"
 #include "gui/ui/qt_user_interface.h"
 
@@ -49,6 +54,16 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
     m_ui = std::make_unique<QtUserInterface>(*this, m_cancelFlags);
     FtpFacadeHandlers handlers;
     handlers.writeLog = [this](const QString& line) { writeLog(line); };
+    handlers.connectJobFolders = [this] { return ConnectJobFolders(*m_connection); };
+    handlers.dirList = [this](const QString& folder, const FtpListEntry& entry) {
+        return m_listing->ipsFTPS1DirList(folder, entry);
+    };
+    handlers.fileFound = [this](const QString& folder, const FtpFileEntry& entry) {
+        return m_listing->WinInetFileFound(folder, entry);
+    };
+    handlers.listingEnded = [this](const QString& folder) {
+        return m_listing->listingEnded(folder);
+    };
     m_ftp = std::make_unique<FtpFacade>(m_settings, *m_ui, m_serverList, std::move(handlers));
     m_ui->setInterrupt([this] { m_ftp->FtpInterrupt(); });
 }
@@ -169,8 +184,8 @@ void TfrmMainForm::FormShow() {
     ArchiveOldFiles(localStore());
     ReadPermissionList(m_permissions, QDir(m_dataFolder).filePath(QStringLiteral("perm.dat")));
     applySettingsToWindow();
-    LocalStore store = localStore();
-    LoadLocalFiles(store, QString());
+    createSessionParts();
+    LoadLocalFiles(*m_localStore, QString());
     mnuShowTips->setVisible(false);
 }
 
@@ -246,8 +261,7 @@ JobListPane* TfrmMainForm::focusedPane() {
 // A local list is shown in report view after every full scan.
 void TfrmMainForm::pmnuRefresh1Click() {
     setPaneView(m_local, true);
-    LocalStore store = localStore();
-    LoadLocalFiles(store, QString());
+    LoadLocalFiles(*m_localStore, QString());
 }
 
 void TfrmMainForm::ListView1ColumnClick(JobListPane& pane, int column) {
@@ -286,13 +300,11 @@ void TfrmMainForm::mnuShowTipsClick() {
 }
 
 void TfrmMainForm::mnuPurgeFilesClick() {
-    LocalStore store = localStore();
-    pv::mnuPurgeFilesClick(store, m_ftp->FtpIsConnected());
+    pv::mnuPurgeFilesClick(*m_localStore, m_ftp->FtpIsConnected());
 }
 
 void TfrmMainForm::pmnuDeleteFiles1Click() {
-    LocalStore store = localStore();
-    pv::pmnuDeleteFiles1Click(store, m_ftp->FtpIsConnected());
+    pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected());
 }
 
 // ListView1KeyDown: Delete deletes the selected local jobs.
@@ -305,16 +317,48 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Logs on or off directly with the configured host, user and password.
+// The parts of a session that need the data folder: the local store, the listing handlers and
+// the connection context.
+void TfrmMainForm::createSessionParts() {
+    m_localStore = std::make_unique<LocalStore>(localStore());
+    m_listing = std::make_unique<RemoteListing>(
+        m_settings, m_permissions.list,
+        ListingTargets{m_serverList, m_serverAttachments, m_templateImports}, *m_ui,
+        [this](const QString& line) { writeLog(line); });
+    m_listing->countListedEntry = [this] {
+        m_ftp->countListedEntry();
+        return m_ftp->listedEntryCount();
+    };
+    m_connection = std::make_unique<ConnectionContext>(
+        m_dataFolder, m_settings, *m_ui, *m_ftp, m_cancelFlags, m_permissions, m_serverAttachments,
+        m_serverList, *m_localStore, [this](const QString& line) { writeLog(line); });
+}
+
+bool TfrmMainForm::runLoginDialog() {
+    TfrmLogin login(m_settings, m_dataFolder, m_secrets, this);
+    return login.exec() == QDialog::Accepted;
+}
+
+// The button is already toggled when this runs: down means connect.
 void TfrmMainForm::ConnectButtonClick() {
-    if (m_ui->isProgressVisible()) {
-        m_ui->raiseProgress();
-        return;
-    }
-    if (m_ftp->FtpIsConnected())
-        m_ftp->FtpLogoff();
-    else
-        m_ftp->FtpLogon();
+    finishConnectCommand(int(pv::ConnectButtonClick(*m_connection, ConnectButton->isChecked(),
+                                                    [this] { return runLoginDialog(); })));
+}
+
+void TfrmMainForm::mnuConnectToFTPClick() {
+    finishConnectCommand(int(pv::mnuConnectToFTPClick(*m_connection, ConnectButton->isChecked(),
+                                                      [this] { return runLoginDialog(); })));
+}
+
+// An unreadable permission file ends the program; the user has been told why.
+void TfrmMainForm::finishConnectCommand(int outcome) {
+    ConnectButton->setChecked(m_ftp->FtpIsConnected());
+    if (ConnectOutcome(outcome) == ConnectOutcome::EndProgram)
+        close();
+}
+
+void TfrmMainForm::pmnuRefresh2Click() {
+    RefreshConnection(*m_connection);
 }
 
 QString TfrmMainForm::iniPath() const {
@@ -342,10 +386,9 @@ bool TfrmMainForm::resolveAndEnterDataFolder() {
 }
 
 void TfrmMainForm::loadStartupSettings() {
-    const SecretStore secrets;
     QStringList problems;
-    m_settings = loadSettings(iniPath(), secrets, [&](const QString& line) { problems << line; });
-    protectClearSecrets(iniPath(), secrets);
+    m_settings = loadSettings(iniPath(), m_secrets, [&](const QString& line) { problems << line; });
+    protectClearSecrets(iniPath(), m_secrets);
     applyJobTypeSuffix(m_settings, iniPath());
     for (const QString& problem : problems)
         writeLog(problem);

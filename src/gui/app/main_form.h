@@ -8,6 +8,7 @@
 #include "core/jobs/local_store.h"
 #include "core/jobs/permissions.h"
 #include "core/jobs/transfer_log.h"
+#include "core/settings/secret_store.h"
 #include "core/settings/settings.h"
 #include "core/ui/cancel_flags.h"
 #include "core/ui/job_list.h"
@@ -27,6 +28,8 @@ namespace pv {
 
 class FtpFacade;
 class JobTableModel;
+class RemoteListing;
+struct ConnectionContext;
 class LocalFilesSplitter;
 class QtUserInterface;
 
@@ -80,6 +83,8 @@ public slots:
     void mnuContentsClick();
     void mnuShowTipsClick();
     void ConnectButtonClick();
+    void mnuConnectToFTPClick();
+    void pmnuRefresh2Click();
     void ViewLog1Click();
     void ClearLog1Click();
     void SelectAll1Click();
@@ -122,6 +127,9 @@ private:
     void SaveSettingsAndTrimLog();
     void emptyVoiceFolder();
     void writeLog(const QString& line);
+    bool runLoginDialog();
+    void createSessionParts();
+    void finishConnectCommand(int outcome);
     LocalStore localStore();
     QString iniPath() const;
     QString textEditorIniPath() const;
@@ -140,6 +148,11 @@ private:
     std::unique_ptr<QtUserInterface> m_ui;
     std::unique_ptr<TransferLog> m_log;
     std::unique_ptr<FtpFacade> m_ftp;
+    SecretStore m_secrets;
+    QStringList m_templateImports;
+    std::unique_ptr<LocalStore> m_localStore;
+    std::unique_ptr<RemoteListing> m_listing;
+    std::unique_ptr<ConnectionContext> m_connection;
 
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBarFTP = nullptr;
@@ -166,6 +179,7 @@ private:
     QAction* btnHelp = nullptr;
     QAction* btnAbout = nullptr;
     QAction* pmnuRefresh1 = nullptr;
+    QAction* pmnuRefresh2 = nullptr;
     QAction* pmnuViewAttachment2 = nullptr;
     QAction* mnuPurgeFiles = nullptr;
     QAction* PurgeButton = nullptr;

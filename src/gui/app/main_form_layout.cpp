@@ -51,7 +51,7 @@ QAction* TfrmMainForm::addCommand(const QString& text, void (TfrmMainForm::*slot
 }
 
 void TfrmMainForm::createActions() {
-    mnuConnectToFTP = addCommand(tr("Connect to &FTP"), &TfrmMainForm::ConnectButtonClick);
+    mnuConnectToFTP = addCommand(tr("Connect to &FTP"), &TfrmMainForm::mnuConnectToFTPClick);
     ConnectButton =
         new QAction(style()->standardIcon(QStyle::SP_DriveNetIcon), tr("Connect"), this);
     ConnectButton->setCheckable(true);
@@ -82,6 +82,7 @@ void TfrmMainForm::createActions() {
     pmnuDeleteFiles1 =
         addCommand(tr("Delete Selected Files"), &TfrmMainForm::pmnuDeleteFiles1Click);
     pmnuRefresh1 = addCommand(tr("Refresh"), &TfrmMainForm::pmnuRefresh1Click);
+    pmnuRefresh2 = addCommand(tr("Refresh"), &TfrmMainForm::pmnuRefresh2Click);
     pmnuViewAttachment2 =
         addCommand(tr("View Attachments"), &TfrmMainForm::pmnuViewAttachment2Click);
 }
@@ -225,6 +226,7 @@ void TfrmMainForm::createPopupMenus() {
     QMenu* serverView = m_serverPopup->addMenu(tr("View"));
     serverView->addAction(m_server.viewReport);
     serverView->addAction(m_server.viewList);
+    m_serverPopup->addAction(pmnuRefresh2);
 
     for (auto [pane, popup] : {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {
         for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane->report),
