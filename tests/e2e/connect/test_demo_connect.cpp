@@ -1,0 +1,130 @@
+// Connect through the real main window and login dialog to the demo dictation service: portal
+// login, hand-over import, logon, permission file, every permitted folder listed.
+
+#include "core/ftp/ftp_facade.h"
+#include "core/settings/ini_file.h"
+#include "core/ui/job_columns.h"
+#include "gui/app/main_form.h"
+#include "gui/companions/login_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace pv;
+
+namespace {
+
+const QString DemoPassword = QStringLiteral("demo-pass-42");
+
+// Closes the login dialog once it shows "Login failed", keeping what it showed.
+void rejectLoginWhenItFails(QStringList* shown) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, shown] {
+        auto* login = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
+        if (!login || !login->trackLines().contains("Login failed"))
+            return;
+        *shown = login->trackLines();
+        login->reject();
+        poll->deleteLater();
+    });
+    poll->start(50);
+}
+
+} // namespace
+
+class TestDemoConnect : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    QProcess m_demo;
+    QString m_data;
+
+    void setWebPass(const QString& password) {
+        QVERIFY(
+            IniFile(QDir(m_data).filePath("ftpb.ini")).writeString("Startup", "WebPass", password));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString source = qEnvironmentVariable("PARLEVOX_SOURCE_DIR");
+        const QString binary = qEnvironmentVariable("PARLEVOX_BINARY_DIR");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
+        m_demo.setProcessEnvironment(env);
+        m_demo.setProcessChannelMode(QProcess::MergedChannels);
+        m_demo.start("/usr/bin/python3",
+                     {source + "/tools/demo-service/start", "--dir", m_work.path(), "--permfile",
+                      binary + "/src/tools/permfile/parlevox-permfile", "--ftp-port", "21"});
+        QVERIFY(m_demo.waitForStarted());
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += m_demo.readAll()).contains("DEMO-READY"), 120000);
+        m_data = m_work.filePath("data");
+
+        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
+                           "Parlevox Transcriptionist");
+        registry.setValue("Settings/AppDataDir", m_data);
+        registry.setValue("Settings/UseInstallDir", "0");
+    }
+
+    void cleanupTestCase() {
+        m_demo.terminate();
+        m_demo.waitForFinished(10000);
+    }
+
+    void wrongPasswordStaysDisconnected() {
+        setWebPass("not-the-password");
+        TfrmMainForm form;
+        form.show();
+        QStringList shown;
+        rejectLoginWhenItFails(&shown);
+        form.mnuConnectToFTPClick();
+        QVERIFY(shown.contains("Login failed"));
+        QCOMPARE(form.serverList().count(), 0);
+        QVERIFY(!QFile::exists(QDir(m_data).filePath("settings.ini")));
+    }
+
+    void connectListsThePermittedFolders() {
+        setWebPass(DemoPassword);
+        TfrmMainForm form;
+        form.show();
+        form.resize(1000, 640);
+        form.mnuConnectToFTPClick();
+
+        QVERIFY(!QFile::exists(QDir(m_data).filePath("settings.ini")));
+        QVERIFY(form.serverList().count() > 0);
+        QSet<QString> types;
+        for (int row = 0; row < form.serverList().count(); ++row) {
+            const QString name = form.serverList().caption(row);
+            QVERIFY2(name.endsWith(".wav") || name.endsWith(".wa_") || name.endsWith(".ds2_") ||
+                         name.endsWith(".dss"),
+                     qPrintable(name));
+            QVERIFY(form.serverList().row(row).smallImage >= 0);
+            types << form.serverList().text(row, ColType);
+        }
+        QVERIFY(types.size() >= 2);
+        const QByteArray ini = [&] {
+            QFile file(QDir(m_data).filePath("ftpb.ini"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!ini.contains(DemoPassword.toUtf8()));
+
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString folder =
+            QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
+        QDir().mkpath(folder);
+        QVERIFY(form.grab().save(QDir(folder).filePath("main_window_connected.png")));
+        form.mnuConnectToFTPClick(); // disconnect
+        QCOMPARE(form.serverList().count(), 0);
+    }
+};
+
+QTEST_MAIN(TestDemoConnect)
+#include "test_demo_connect.moc"
