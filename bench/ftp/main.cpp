@@ -2,6 +2,7 @@
 // `curl -o` of the same file, and 200 renames on one kept connection against one curl call
 // that sends the same 400 commands. Prints medians and ratios (budget: download <= 1.1x curl).
 
+#include "../support/peer_timing.h"
 #include "core/ftp/ftps_engine.h"
 #include "core/ftp/unl_ftp.h"
 #include "support/file_bytes.h"
@@ -26,21 +27,6 @@ namespace {
 constexpr int Runs = 3;
 constexpr int Renames = 200;
 
-double medianSeconds(const std::function<bool()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!run()) {
-            std::fprintf(stderr, "run failed\n");
-            return -1;
-        }
-        times.push_back(double(clock.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 FtpServer serverOf(const FtpServerFixture& fixture, FtpTls tls) {
     FtpServer server;
     server.host = fixture.host();
@@ -60,16 +46,6 @@ QStringList curlArguments(const FtpServerFixture& fixture, FtpTls tls) {
                   << FtpServerFixture::caFile() << QStringLiteral("--tlsv1.2")
                   << QStringLiteral("--tls-max") << QStringLiteral("1.2");
     return arguments << QStringLiteral("ftp://127.0.0.1:%1/").arg(fixture.port());
-}
-
-bool runCurl(QStringList arguments) {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), arguments);
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-        return false;
-    }
-    return true;
 }
 
 void report(const char* what, double ours, double peer, const char* peerName, double budget) {
@@ -105,15 +81,16 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
     QStringList curlDownload = curlBase;
     curlDownload.last() += QStringLiteral("big.bin");
     curlDownload << QStringLiteral("-o") << target;
-    const double curlSeconds = medianSeconds([&] { return runCurl(curlDownload); });
+    const double curlSeconds =
+        pv::bench::medianSeconds(Runs, [&] { return pv::bench::runCurl(curlDownload); });
 
     FtpsEngine engine;
     if (!engine.logon(serverOf(fixture, tls)).ok) {
         std::fprintf(stderr, "logon failed\n");
         return;
     }
-    const double engineSeconds =
-        medianSeconds([&] { return engine.download(QStringLiteral("big.bin"), target).ok; });
+    const double engineSeconds = pv::bench::medianSeconds(
+        Runs, [&] { return engine.download(QStringLiteral("big.bin"), target).ok; });
     report(qPrintable(QStringLiteral("download %1 MB, %2, FTPS engine").arg(megabytes).arg(label)),
            engineSeconds, curlSeconds, "curl -o", 1.1);
 
@@ -121,8 +98,8 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
         TUnlFTP client;
         client.setServer(serverOf(fixture, tls));
         if (client.Connect()) {
-            const double clientSeconds =
-                medianSeconds([&] { return client.GetFile(QStringLiteral("big.bin"), target); });
+            const double clientSeconds = pv::bench::medianSeconds(
+                Runs, [&] { return client.GetFile(QStringLiteral("big.bin"), target); });
             report(qPrintable(QStringLiteral("download %1 MB, %2, plain-FTP client")
                                   .arg(megabytes)
                                   .arg(label)),
@@ -132,7 +109,7 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
 
     // 200 renames back and forth on one connection; curl sends the same commands in one call.
     pv::test::writeBytes(fixture.root() + QStringLiteral("/a.wav"), "x");
-    const double renameSeconds = medianSeconds([&] {
+    const double renameSeconds = pv::bench::medianSeconds(Runs, [&] {
         for (int i = 0; i < Renames / 2; ++i) {
             for (const auto& [from, to] :
                  {std::pair{"a.wav", "b.wav"}, std::pair{"b.wav", "a.wav"}}) {
@@ -153,7 +130,8 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
                     << QStringLiteral("RNTO b.wav") << QStringLiteral("-Q")
                     << QStringLiteral("RNFR b.wav") << QStringLiteral("-Q")
                     << QStringLiteral("RNTO a.wav");
-    const double curlRenameSeconds = medianSeconds([&] { return runCurl(curlRenames); });
+    const double curlRenameSeconds =
+        pv::bench::medianSeconds(Runs, [&] { return pv::bench::runCurl(curlRenames); });
     report(qPrintable(QStringLiteral("%1 renames, one connection, %2").arg(Renames).arg(label)),
            renameSeconds, curlRenameSeconds, "curl -Q", 0);
 }

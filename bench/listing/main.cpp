@@ -2,6 +2,7 @@
 // list through the FTP facade and the listing handlers (log on, list, log off), against curl
 // logging on and listing the same folder. Prints medians and ratios (budget: <= 1.5x curl).
 
+#include "../support/peer_timing.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/remote_listing.h"
 #include "core/settings/settings.h"
@@ -28,21 +29,6 @@ namespace {
 constexpr int Runs = 5;
 constexpr double Budget = 1.5;
 const QString Folder = QStringLiteral("type3");
-
-double medianSeconds(const std::function<bool()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!run()) {
-            std::fprintf(stderr, "run failed\n");
-            return -1;
-        }
-        times.push_back(double(clock.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Job files with varied dictators and locations, one header for every fourth job.
 bool makeFolder(const QString& root, int entries) {
@@ -112,17 +98,11 @@ struct RowCounter : JobListObserver {
 };
 
 bool runCurl(const FtpServerFixture& server) {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sS"), QStringLiteral("-u"),
-                FtpServerFixture::User + u':' + FtpServerFixture::Password,
-                QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(server.port()).arg(Folder),
-                QStringLiteral("-o"), QStringLiteral("/dev/null")});
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    return pv::bench::runCurl(
+        {QStringLiteral("-sS"), QStringLiteral("-u"),
+         FtpServerFixture::User + u':' + FtpServerFixture::Password,
+         QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(server.port()).arg(Folder),
+         QStringLiteral("-o"), QStringLiteral("/dev/null")});
 }
 
 void report(const char* what, double ours, double peer) {
@@ -145,12 +125,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test folder\n");
         return 1;
     }
-    const double curlSeconds = medianSeconds([&] { return runCurl(server); });
+    const double curlSeconds = pv::bench::medianSeconds(Runs, [&] { return runCurl(server); });
     for (const bool winInet : {false, true}) {
         Client client(server, winInet);
         RowCounter counter;
         client.serverList.addObserver(&counter);
-        const double ours = medianSeconds([&] {
+        const double ours = pv::bench::medianSeconds(Runs, [&] {
             counter.rows = 0;
             return client.run() && counter.rows == entries - entries / 5;
         });
