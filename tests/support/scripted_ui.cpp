@@ -9,7 +9,9 @@ QStringList ScriptedUi::messageTexts() const {
     return texts;
 }
 
-bool ScriptedUi::hasMessage(const QString& text) const { return messageTexts().contains(text); }
+bool ScriptedUi::hasMessage(const QString& text) const {
+    return messageTexts().contains(text);
+}
 
 MessageButton ScriptedUi::showMessage(const QString& title, const QString& text, MessageIcon icon,
                                       MessageButtons buttons, MessageButton defaultButton) {
@@ -37,9 +39,13 @@ void ScriptedUi::showBusy() {
     busyPanels.clear();
 }
 
-void ScriptedUi::hideBusy() { busyVisible = false; }
+void ScriptedUi::hideBusy() {
+    busyVisible = false;
+}
 
-void ScriptedUi::addBusyLine(const QString& line) { busyLines << line; }
+void ScriptedUi::addBusyLine(const QString& line) {
+    busyLines << line;
+}
 
 void ScriptedUi::replaceLastBusyLine(const QString& line) {
     if (busyLines.isEmpty())

@@ -33,7 +33,7 @@ public:
     std::function<void()> onProcessEvents;
 
     QList<RecordedMessage> messages;
-    QStringList busyLines;      // every line added, in order (the window itself keeps 10)
+    QStringList busyLines; // every line added, in order (the window itself keeps 10)
     QMap<int, QString> busyPanels;
     QMap<int, QString> statusPanels;
     QStringList ftpStatusLines; // every text written to the status line

@@ -74,9 +74,9 @@ struct Settings {
     QString ShowTips = QStringLiteral("1");
 
     // Deployment and platform values the program leaves open (empty: not configured).
-    QString CAFile;          // trusted CA certificates for FTPS and HTTPS; empty = system store
-    QString MakerWebSite;    // the tips window's link
-    int ConnectTimeout = 30; // seconds
+    QString CAFile;           // trusted CA certificates for FTPS and HTTPS; empty = system store
+    QString MakerWebSite;     // the tips window's link
+    int ConnectTimeout = 30;  // seconds
     int ResponseTimeout = 60; // seconds without a server reply or transfer progress
     // Web portal servers, chosen by the first two letters of the portal user name.
     QString PortalHost; // every other user name

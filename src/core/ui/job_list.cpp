@@ -13,7 +13,9 @@ void JobList::setColumnCaption(int column, const QString& caption) {
     notify([](JobListObserver& o) { o.jobHeaderChanged(); });
 }
 
-int JobList::columnIndex(const QString& caption) const { return int(m_captions.indexOf(caption)); }
+int JobList::columnIndex(const QString& caption) const {
+    return int(m_captions.indexOf(caption));
+}
 
 QString JobList::text(int row, int column) const {
     if (row < 0 || row >= count())
@@ -97,7 +99,8 @@ std::vector<int> JobList::selectedRows() const {
 }
 
 int JobList::selectedCount() const {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const JobRow& r) { return r.selected; }));
+    return int(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const JobRow& r) { return r.selected; }));
 }
 
 void JobList::sortRows(int column, bool ascending,
@@ -112,7 +115,9 @@ void JobList::sortRows(int column, bool ascending,
     notify([](JobListObserver& o) { o.jobHeaderChanged(); });
 }
 
-void JobList::addObserver(JobListObserver* observer) { m_observers.push_back(observer); }
+void JobList::addObserver(JobListObserver* observer) {
+    m_observers.push_back(observer);
+}
 
 void JobList::removeObserver(JobListObserver* observer) {
     std::erase(m_observers, observer);

@@ -35,8 +35,8 @@ public:
 
     // Message box with the given title, text, icon and buttons; returns the button pressed
     // (the default button when the box is dismissed otherwise).
-    virtual MessageButton showMessage(const QString& title, const QString& text,
-                                      MessageIcon icon, MessageButtons buttons = Ok,
+    virtual MessageButton showMessage(const QString& title, const QString& text, MessageIcon icon,
+                                      MessageButtons buttons = Ok,
                                       MessageButton defaultButton = Ok) = 0;
     // Input box; nullopt when cancelled.
     virtual std::optional<QString> askText(const QString& title, const QString& prompt,
