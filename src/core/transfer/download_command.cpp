@@ -1,0 +1,195 @@
+#include "core/transfer/download_command.h"
+
+#include "core/ftp/ftp_facade.h"
+#include "core/jobs/job_list_commands.h"
+#include "core/jobs/job_name.h"
+#include "core/jobs/local_store.h"
+#include "core/jobs/permissions.h"
+#include "core/settings/settings.h"
+#include "core/transfer/connection_context.h"
+#include "core/transfer/download_job.h"
+#include "core/transfer/download_store.h"
+#include "core/ui/cancel_flags.h"
+#include "core/ui/job_list.h"
+#include "core/ui/user_interface.h"
+
+#include <QFile>
+
+namespace pv {
+
+namespace {
+
+const QString DownloadTitle = QStringLiteral("Download Files");
+const QString DownloadFailed = QStringLiteral("*** Error:  Download Failed - ");
+
+enum class Asking { AskFirst, AlreadyAsked };
+
+bool askYesNo(UserInterface& ui, const QString& text, MessageIcon icon,
+              MessageButton defaultButton) {
+    return ui.showMessage(DownloadTitle, text, icon, Yes | No, defaultButton) == Yes;
+}
+
+void refuse(UserInterface& ui, const QString& text) {
+    ui.showMessage(DownloadTitle, text, MessageIcon::Warning);
+}
+
+// Other users' jobs in progress are left out without a word; QA and review jobs need the right
+// and signed jobs are refused. False when the command must stop.
+bool checkSelection(ConnectionContext& context) {
+    JobList& list = context.serverList;
+    for (const int row : list.selectedRows()) {
+        const QString name = list.caption(row);
+        const QChar letter = statusLetterOf(name);
+        if (mid(name, 17, 5) != context.settings.TransID) {
+            if (letter == u'A' || letter == u'M' || letter == u'L') {
+                list.setSelected(row, false);
+            } else if ((letter == u'Q' || letter == u'R') &&
+                       !mayDownloadQaOrReview(context.permissions.userRecord)) {
+                refuse(context.ui, QStringLiteral("You are not authorized to download files "
+                                                  "marked for QA or Review.  Check with "
+                                                  "system administrator for permissions."));
+                return false;
+            }
+        }
+        if (letter == u'e' || letter == u'E') {
+            refuse(context.ui, QStringLiteral("The selected files include jobs that are "
+                                              "digitally signed.  These files cannot be "
+                                              "downloaded."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool includesFinishedJobs(const JobList& list, const std::vector<int>& rows) {
+    for (const int row : rows) {
+        const QChar letter = statusLetterOf(list.caption(row));
+        if (letter == u'C' || letter == u'U' || letter == u'D' || letter == u'R')
+            return true;
+    }
+    return false;
+}
+
+int downloadedLocalJobs(const JobList& localList) {
+    int count = 0;
+    for (int row = 0; row < localList.count(); ++row)
+        count += statusLetterOf(localList.caption(row)) == u'D' ? 1 : 0;
+    return count;
+}
+
+bool limitReached(ConnectionContext& context, int limit) {
+    if (limit <= 0 || downloadedLocalJobs(context.localStore.localList) < limit)
+        return false;
+    context.ui.showMessage(QStringLiteral("Maximum Limit Reached"),
+                           QStringLiteral("Permissions set by the Administrator limit the number "
+                                          "of 'Downloaded' files on your local computer to ") +
+                               QString::number(limit) +
+                               QStringLiteral(".  No more files can be downloaded until some of "
+                                              "these files are completed."),
+                           MessageIcon::Information);
+    return true;
+}
+
+void showTransfer(UserInterface& ui, bool visible) {
+    if (visible) {
+        ui.setMainProgressVisible(true);
+        ui.showProgress();
+        ui.setProgressPosition(0);
+        ui.setProgressBytes(QString());
+    } else {
+        ui.hideProgress();
+        ui.setMainProgressVisible(false);
+    }
+    ui.setServerListEnabled(!visible);
+    ui.setConnectButtonEnabled(!visible);
+}
+
+void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
+                  const QString& temporaryFile) {
+    const int limit = downloadLimit(context.permissions.userRecord);
+    const AttachmentIndex attachments(context);
+    // A Cancel left over from an interrupted transfer must not end this one before it starts.
+    context.cancelFlags.transferCancel = false;
+    TransferCount count{0, int(rows.size())};
+    for (const int row : rows) {
+        context.ui.processEvents();
+        if (context.cancelFlags.transferCancel) {
+            context.cancelFlags.transferCancel = false;
+            break;
+        }
+        ++count.current;
+        if (limitReached(context, limit))
+            break;
+        const std::optional<DownloadJob> job = downloadJobAt(context, row);
+        if (!job || !downloadAttachments(context, *job, attachments, temporaryFile, count)) {
+            context.log(DownloadFailed + context.serverList.caption(row));
+            continue;
+        }
+        if (!DownloadVoice(context, *job, temporaryFile, count)) {
+            context.log(DownloadFailed + job->jobName);
+            break;
+        }
+        // Nothing could be stored: the next jobs would fail the same way.
+        if (FinishDownload(context, *job, temporaryFile) == FinishResult::StoreFailed) {
+            context.log(DownloadFailed + job->jobName);
+            break;
+        }
+    }
+    QFile::remove(temporaryFile);
+}
+
+void downloadSelected(ConnectionContext& context, Asking asking) {
+    UserInterface& ui = context.ui;
+    const QString temporaryFile = chooseTemporaryFile(context.dataFolder);
+    if (ui.isProgressVisible()) {
+        ui.raiseProgress();
+        return;
+    }
+    if (!context.facade.FtpCheckConnection()) {
+        ui.showMessage(QStringLiteral("Parlevox Transcriptionist Plugin"),
+                       QStringLiteral("You must be connected to the FTP site to perform this "
+                                      "function."),
+                       MessageIcon::Information);
+        return;
+    }
+    if (asking == Asking::AskFirst &&
+        !askYesNo(ui, QStringLiteral("Do you wish to download the selected jobs?"),
+                  MessageIcon::Question, Yes))
+        return;
+    if (!checkSelection(context))
+        return;
+    const std::vector<int> rows = context.serverList.selectedRows();
+    if (rows.empty())
+        return;
+    if (includesFinishedJobs(context.serverList, rows) &&
+        !askYesNo(ui,
+                  QStringLiteral("The selected files include jobs that are marked Completed or "
+                                 "Downloaded.  Do you wish to download and change the status of "
+                                 "these jobs?"),
+                  MessageIcon::Warning, No))
+        return;
+    showTransfer(ui, true);
+    transferJobs(context, rows, temporaryFile);
+    showTransfer(ui, false);
+}
+
+} // namespace
+
+void mnuDnldNewFilesClick(ConnectionContext& context) {
+    UserInterface& ui = context.ui;
+    if (ui.isProgressVisible()) {
+        ui.raiseProgress();
+        return;
+    }
+    if (!askYesNo(ui, QStringLiteral("Do you wish to download all new jobs?"),
+                  MessageIcon::Question, Yes))
+        return;
+    SelectNewJobs(context.serverList, JobListKind::Server);
+    downloadSelected(context, Asking::AlreadyAsked);
+}
+
+void mnuDnldSelFilesClick(ConnectionContext& context) {
+    downloadSelected(context, Asking::AskFirst);
+}
+
+} // namespace pv

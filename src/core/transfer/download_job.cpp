@@ -1,0 +1,212 @@
+#include "core/transfer/download_job.h"
+
+#include "core/ftp/ftp_facade.h"
+#include "core/jobs/attachment_state.h"
+#include "core/jobs/extension_rules.h"
+#include "core/jobs/job_name.h"
+#include "core/jobs/local_paths.h"
+#include "core/jobs/local_store.h"
+#include "core/jobs/permissions.h"
+#include "core/settings/settings.h"
+#include "core/transfer/connection_context.h"
+#include "core/transfer/download_store.h"
+#include "core/ui/job_columns.h"
+#include "core/ui/job_list.h"
+#include "core/ui/user_interface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pv {
+
+namespace {
+
+const QString StatMarker = QStringLiteral("~");
+
+QString withLetter(const QString& name, QChar letter) {
+    return name.isEmpty() ? name : letter + name.mid(1);
+}
+
+QString withStatMarker(const QString& name) {
+    return name.size() < 2 ? name : name.left(1) + StatMarker + name.mid(2);
+}
+
+// The extension from the last dot on, as written.
+QString extensionAsWritten(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+QString targetNameOf(const QString& jobName, const QString& transId) {
+    QString target = jobName;
+    if (statusLetterOf(target) == u'S')
+        target = withStatMarker(target);
+    // A job sent for QA keeps the transcriptionist who typed it.
+    if (statusLetterOf(target) != u'Q')
+        target = target.left(16) + transId.left(5).leftJustified(5) + target.mid(21);
+    return target;
+}
+
+QString localNameOf(const QString& targetName, const Settings& settings) {
+    const QString plain = plainFileName(targetName, settings);
+    switch (statusLetterOf(targetName).unicode()) {
+    case u'Q':
+        return withLetter(plain, u'R');
+    case u'S':
+        return withStatMarker(withLetter(plain, u'D'));
+    default:
+        return withLetter(plain, u'D');
+    }
+}
+
+void setServerRow(ConnectionContext& context, int row, const QString& name, int stateImage,
+                  const QString& transcriptionistCode) {
+    JobRow updated = context.serverList.row(row);
+    while (updated.texts.size() < ServerColumnCount)
+        updated.texts.append(QString());
+    updated.texts[ColFileName] = name;
+    updated.texts[ColStatus] = StatusText(name.left(2));
+    updated.texts[ColTranscriptionist] =
+        LookupUserName(transcriptionistCode, context.permissions.list);
+    updated.smallImage = StatusImage(name.left(2));
+    updated.stateImage = stateImage;
+    context.serverList.setRow(row, std::move(updated));
+}
+
+// Done only once the new copy is stored, so a failed download never costs the job its local
+// copy. A copy under the new copy's own name has just been replaced: only its row goes.
+void removeOlderLocalCopies(ConnectionContext& context, const QString& lockName,
+                            const QString& storedPath) {
+    JobList& localList = context.localStore.localList;
+    for (int row = localList.count() - 1; row >= 0; --row) {
+        const QString name = localList.caption(row);
+        if (!SameJob(lockName, name, context.settings.Host))
+            continue;
+        const QString folder = localTypeFolder(context.dataFolder, localList.text(row, ColType));
+        if (folder.isEmpty() || !isPlainFileName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (path == storedPath || QFile::remove(path))
+            localList.removeRow(row);
+    }
+}
+
+int localRowNamed(const JobList& list, const QString& name) {
+    for (int row = 0; row < list.count(); ++row)
+        if (list.caption(row) == name)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+QChar statusLetterOf(const QString& jobName) {
+    return jobName.isEmpty() ? QChar() : jobName.at(0);
+}
+
+std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int serverRow) {
+    DownloadJob job;
+    job.serverRow = serverRow;
+    job.jobName = context.serverList.caption(serverRow);
+    job.folder = context.serverList.text(serverRow, ColType);
+    job.localFolder = localTypeFolder(context.dataFolder, job.folder);
+    if (job.localFolder.isEmpty() || !isPlainFileName(job.jobName))
+        return std::nullopt;
+    job.targetName = targetNameOf(job.jobName, context.settings.TransID);
+    job.lockName = withLetter(job.targetName, u'L');
+    return job;
+}
+
+AttachmentIndex::AttachmentIndex(const ConnectionContext& context) : m_context(context) {
+    const auto& records = context.serverAttachments.records();
+    for (int n = 0; n < int(records.size()); ++n)
+        m_byIdentity[jobIdentity(records[size_t(n)].fileName)].push_back(n);
+}
+
+std::vector<int> AttachmentIndex::recordsOf(const DownloadJob& job) const {
+    std::vector<int> found;
+    const auto& records = m_context.serverAttachments.records();
+    const QString folder = job.folder.toLower();
+    for (const int n : m_byIdentity.value(jobIdentity(job.jobName))) {
+        const AttachListItem& record = records[size_t(n)];
+        if (SameJob(job.jobName, record.fileName, m_context.settings.Host) &&
+            folder == QStringLiteral("type%1").arg(record.jobType))
+            found.push_back(n);
+    }
+    return found;
+}
+
+bool downloadAttachments(ConnectionContext& context, const DownloadJob& job,
+                         const AttachmentIndex& attachments, const QString& temporaryFile,
+                         TransferCount count) {
+    const QDir data(context.dataFolder);
+    for (const int n : attachments.recordsOf(job)) {
+        const AttachListItem record = context.serverAttachments.records()[size_t(n)];
+        if (!isPlainFileName(record.fileName))
+            return false;
+        // Exact: a header whose extension is written in capitals is kept as a document.
+        const QString extension = extensionAsWritten(record.fileName);
+        const bool header = extension == u".hdr" || extension == u".hdr_";
+        const QString folder =
+            data.filePath(header ? QStringLiteral("Headers") : QStringLiteral("Documents"));
+        context.ui.setProgressFileName(QStringLiteral("File Name:  ") + record.fileName);
+        context.ui.setProgressFileNumber(QStringLiteral("Transferring File:  %1 of %2   "
+                                                        "(Attachment)")
+                                             .arg(count.current)
+                                             .arg(count.total));
+        if (!fetchToTemporaryFile(context, job.folder + u'/' + record.fileName, temporaryFile))
+            return false;
+        const bool encrypted = record.fileName.endsWith(u'_');
+        const QString name = encrypted ? record.fileName.chopped(1) : record.fileName;
+        storeTransferFile(context, temporaryFile, QDir(folder).filePath(name), encrypted);
+    }
+    return true;
+}
+
+bool DownloadVoice(ConnectionContext& context, const DownloadJob& job, const QString& temporaryFile,
+                   TransferCount count) {
+    if (!context.facade.FtpRename(job.folder + u'/' + job.jobName,
+                                  job.folder + u'/' + job.lockName)) {
+        context.ui.showMessage(QStringLiteral("Parlevox"),
+                               QStringLiteral("Could not lock ") + job.jobName +
+                                   QStringLiteral(".  Please check connection and permissions."),
+                               MessageIcon::Information);
+        return false;
+    }
+    setServerRow(context, job.serverRow, job.lockName,
+                 context.serverList.row(job.serverRow).stateImage, context.settings.TransID);
+    context.ui.setConnectionLine(QStringLiteral("Status:  Locked ") + job.lockName);
+    context.ui.setProgressFileName(QStringLiteral("File Name:  ") + job.targetName);
+    context.ui.setProgressFileNumber(
+        QStringLiteral("Tranferring File:  %1 of %2  (Voice)").arg(count.current).arg(count.total));
+    return fetchToTemporaryFile(context, job.folder + u'/' + job.lockName, temporaryFile);
+}
+
+FinishResult FinishDownload(ConnectionContext& context, const DownloadJob& job,
+                            const QString& temporaryFile) {
+    context.ui.setConnectionLine(QStringLiteral("Status:  Download Complete"));
+    const QString localName = localNameOf(job.targetName, context.settings);
+    const QString storedPath = QDir(job.localFolder).filePath(localName);
+    if (!storeTransferFile(context, temporaryFile, storedPath, job.targetName.endsWith(u'_')))
+        return FinishResult::StoreFailed;
+
+    removeOlderLocalCopies(context, job.lockName, storedPath);
+    LoadLocalFiles(context.localStore, QFileInfo(job.localFolder).fileName() + u'/' + localName);
+
+    const QString serverName = nameWithoutExtension(localName) + extensionAsWritten(job.targetName);
+    if (!context.facade.FtpRename(job.folder + u'/' + job.lockName,
+                                  job.folder + u'/' + serverName)) {
+        context.ui.showMessage(QStringLiteral("Parlevox"), QStringLiteral("RenameFile Failed"),
+                               MessageIcon::Information);
+        return FinishResult::RenameFailed;
+    }
+    const int localRow = localRowNamed(context.localStore.localList, localName);
+    const int stateImage =
+        localRow < 0 ? NoImage : context.localStore.localList.row(localRow).stateImage;
+    setServerRow(context, job.serverRow, serverName, stateImage, mid(localName, 17, 5));
+    context.log(QStringLiteral("Downloaded: ") + job.folder + u'\\' + localName);
+    return FinishResult::Done;
+}
+
+} // namespace pv

@@ -1,0 +1,95 @@
+#include "core/transfer/download_store.h"
+
+#include "core/ftp/ftp_facade.h"
+#include "core/jobs/file_cipher.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/settings.h"
+#include "core/transfer/connection_context.h"
+#include "core/ui/user_interface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <filesystem>
+#include <system_error>
+
+namespace pv {
+
+namespace {
+
+bool replaceByRename(const QString& source, const QString& destination) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(source).toStdString(),
+                            QFile::encodeName(destination).toStdString(), error);
+    return !error;
+}
+
+// For a destination on another file system, where a rename cannot replace.
+bool replaceByCopy(const QString& source, const QString& destination) {
+    QFile input(source);
+    QSaveFile output(destination);
+    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 ChunkBytes = 1 << 20;
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(ChunkBytes);
+        if (chunk.isEmpty() || output.write(chunk) != chunk.size())
+            return false;
+    }
+    return output.commit();
+}
+
+} // namespace
+
+QString chooseTemporaryFile(const QString& dataFolder) {
+    const QDir folder(dataFolder);
+    const QString first = folder.filePath(QStringLiteral("x.tmp"));
+    if (!QFile::exists(first) || QFile::remove(first))
+        return first;
+    return folder.filePath(QStringLiteral("x_.tmp"));
+}
+
+QString localTypeFolder(const QString& dataFolder, const QString& typeText) {
+    static const QRegularExpression TypeFolder(QStringLiteral("^type([0-9]{1,4})$"));
+    const QRegularExpressionMatch match = TypeFolder.match(typeText.toLower());
+    if (!match.hasMatch())
+        return {};
+    return jobTypeFolder(dataFolder, match.captured(1).toInt());
+}
+
+bool fetchToTemporaryFile(ConnectionContext& context, const QString& remote,
+                          const QString& temporaryFile) {
+    QFile::remove(temporaryFile);
+    const bool complete = context.facade.FtpGetFile(remote, temporaryFile) &&
+                          (context.facade.transferSize() <= 0 ||
+                           QFileInfo(temporaryFile).size() == context.facade.transferSize());
+    if (!complete)
+        QFile::remove(temporaryFile);
+    return complete;
+}
+
+bool storeTransferFile(ConnectionContext& context, const QString& temporaryFile,
+                       const QString& destination, bool encrypted) {
+    bool stored = false;
+    if (encrypted) {
+        stored = DecryptAttachment(temporaryFile, destination, context.settings.EncryptPassword,
+                                   context.ui, context.log);
+    } else {
+        stored = replaceByRename(temporaryFile, destination) ||
+                 replaceByCopy(temporaryFile, destination);
+        if (!stored) {
+            context.ui.showMessage(QStringLiteral("Parlevox"),
+                                   QStringLiteral("Could not store ") +
+                                       QDir::toNativeSeparators(destination) +
+                                       QStringLiteral(".  Check the free disk space and the "
+                                                      "permissions of the data folder."),
+                                   MessageIcon::Warning);
+        }
+    }
+    QFile::remove(temporaryFile);
+    return stored;
+}
+
+} // namespace pv
