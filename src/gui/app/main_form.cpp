@@ -13,6 +13,7 @@
 #include "core/settings/text_editor_setting.h"
 #include "core/transfer/connect_command.h"
 #include "core/transfer/connection_context.h"
+#include "core/transfer/download_command.h"
 #include "core/transfer/job_folder_connection.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -181,10 +183,10 @@ void TfrmMainForm::FormShow() {
             MessageIcon::Warning);
     m_jobTypeFolderCount = countJobTypeFolders(m_dataFolder);
     warnWhenArchiveFolderIsMissing();
-    ArchiveOldFiles(localStore());
+    createSessionParts();
+    ArchiveOldFiles(*m_localStore);
     ReadPermissionList(m_permissions, QDir(m_dataFolder).filePath(QStringLiteral("perm.dat")));
     applySettingsToWindow();
-    createSessionParts();
     LoadLocalFiles(*m_localStore, QString());
     mnuShowTips->setVisible(false);
 }
@@ -238,16 +240,6 @@ void TfrmMainForm::SaveSettingsAndTrimLog() {
 void TfrmMainForm::writeLog(const QString& line) {
     if (m_log)
         m_log->WriteLog(line);
-}
-
-LocalStore TfrmMainForm::localStore() {
-    return LocalStore{m_dataFolder,
-                      m_settings,
-                      m_permissions.list,
-                      m_localList,
-                      *m_ui,
-                      m_jobTypeFolderCount,
-                      [this](const QString& line) { writeLog(line); }};
 }
 
 JobListPane* TfrmMainForm::focusedPane() {
@@ -307,12 +299,51 @@ void TfrmMainForm::pmnuDeleteFiles1Click() {
     pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected());
 }
 
-// ListView1KeyDown: Delete deletes the selected local jobs.
-bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        pmnuDeleteFiles1Click();
+void TfrmMainForm::mnuDnldNewFilesClick() {
+    pv::mnuDnldNewFilesClick(*m_connection);
+}
+
+void TfrmMainForm::mnuDnldSelFilesClick() {
+    pv::mnuDnldSelFilesClick(*m_connection);
+}
+
+bool TfrmMainForm::isViewOf(const JobListPane& pane, const QObject* object) const {
+    return object == pane.report || object == pane.names;
+}
+
+// ListView1DragOver accepts only rows from the server list; ListView1DragDrop downloads them.
+bool TfrmMainForm::ListView1DragEvent(QEvent* event) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (!isViewOf(m_server, drag->source())) {
+        drag->ignore();
         return true;
+    }
+    drag->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        m_local.stack->repaint();
+        m_server.stack->repaint();
+        mnuDnldSelFilesClick();
+    }
+    return true;
+}
+
+// ListView1KeyDown: Delete deletes the selected local jobs. Drags onto the local list.
+bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isViewOf(m_local, watched) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            pmnuDeleteFiles1Click();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (isViewOf(m_local, watched->parent()))
+            return ListView1DragEvent(event);
+        break;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -320,7 +351,9 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
 // The parts of a session that need the data folder: the local store, the listing handlers and
 // the connection context.
 void TfrmMainForm::createSessionParts() {
-    m_localStore = std::make_unique<LocalStore>(localStore());
+    m_localStore = std::make_unique<LocalStore>(
+        LocalStore{m_dataFolder, m_settings, m_permissions.list, m_localList, *m_ui,
+                   m_jobTypeFolderCount, [this](const QString& line) { writeLog(line); }});
     m_listing = std::make_unique<RemoteListing>(
         m_settings, m_permissions.list,
         ListingTargets{m_serverList, m_serverAttachments, m_templateImports}, *m_ui,

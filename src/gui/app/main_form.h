@@ -91,6 +91,8 @@ public slots:
     void pmnuRefresh1Click();
     void pmnuViewAttachment2Click();
     void mnuPurgeFilesClick();
+    void mnuDnldNewFilesClick();
+    void mnuDnldSelFilesClick();
     void pmnuDeleteFiles1Click();
     void ListView1ColumnClick(JobListPane& pane, int column);
     void ListView1Click(JobListPane& pane);
@@ -130,10 +132,11 @@ private:
     bool runLoginDialog();
     void createSessionParts();
     void finishConnectCommand(int outcome);
-    LocalStore localStore();
     QString iniPath() const;
     QString textEditorIniPath() const;
     JobListPane* focusedPane();
+    bool isViewOf(const JobListPane& pane, const QObject* object) const;
+    bool ListView1DragEvent(QEvent* event);
 
     Settings m_settings;
     CancelFlags m_cancelFlags;
@@ -182,6 +185,12 @@ private:
     QAction* pmnuRefresh2 = nullptr;
     QAction* pmnuViewAttachment2 = nullptr;
     QAction* mnuPurgeFiles = nullptr;
+    QAction* mnuDnldNewFiles = nullptr;
+    QAction* mnuDnldSelFiles = nullptr;
+    QAction* btnDownloadAll = nullptr;
+    QAction* btnDownloadSel = nullptr;
+    QAction* pmnuDownloadNew = nullptr;
+    QAction* pmnuDownloadSel = nullptr;
     QAction* PurgeButton = nullptr;
     QAction* pmnuDeleteFiles1 = nullptr;
 };

@@ -76,6 +76,17 @@ void TfrmMainForm::createActions() {
     btnAbout = addCommand(tr("About"), &TfrmMainForm::mnuAboutClick);
     btnAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
+    mnuDnldNewFiles =
+        addCommand(tr("&Download All New Dictations"), &TfrmMainForm::mnuDnldNewFilesClick);
+    mnuDnldSelFiles =
+        addCommand(tr("Download &Selected Dictations"), &TfrmMainForm::mnuDnldSelFilesClick);
+    btnDownloadAll = addCommand(tr("Download New Files"), &TfrmMainForm::mnuDnldNewFilesClick);
+    btnDownloadAll->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    btnDownloadSel = addCommand(tr("Download Selected Files"), &TfrmMainForm::mnuDnldSelFilesClick);
+    btnDownloadSel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    pmnuDownloadNew = addCommand(tr("Download New Files"), &TfrmMainForm::mnuDnldNewFilesClick);
+    pmnuDownloadSel =
+        addCommand(tr("Download Selected Files"), &TfrmMainForm::mnuDnldSelFilesClick);
     mnuPurgeFiles = addCommand(tr("&Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
     PurgeButton = addCommand(tr("Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
     PurgeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -94,7 +105,9 @@ void TfrmMainForm::createMenus() {
     connection->addAction(mnuConnectToFTP);
     connection->addAction(SelectAll1);
     SelectAll1->setVisible(false);
-    menuBar()->addMenu(tr("&File Transfer"));
+    QMenu* transfer = menuBar()->addMenu(tr("&File Transfer"));
+    transfer->addAction(mnuDnldNewFiles);
+    transfer->addAction(mnuDnldSelFiles);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(mnuPurgeFiles);
     tools->addAction(ViewLog1);
@@ -111,6 +124,9 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->addAction(ConnectButton);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnDownloadAll);
+    ToolBar1->addAction(btnDownloadSel);
     ToolBar1->addSeparator();
     ToolBar1->addAction(PurgeButton);
     ToolBar1->addSeparator();
@@ -209,8 +225,14 @@ void TfrmMainForm::createCentralArea() {
 
     connect(m_server.report, &QAbstractItemView::doubleClicked, this,
             &TfrmMainForm::pmnuViewAttachment2Click);
-    m_local.report->installEventFilter(this);
-    m_local.names->installEventFilter(this);
+    // Rows dragged from the server list and dropped on the local list are downloaded.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_local.report),
+                                    static_cast<QAbstractItemView*>(m_local.names)}) {
+        view->installEventFilter(this);
+        view->setAcceptDrops(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->viewport()->installEventFilter(this);
+    }
 }
 
 void TfrmMainForm::createPopupMenus() {
@@ -222,6 +244,8 @@ void TfrmMainForm::createPopupMenus() {
     m_localPopup->addAction(pmnuRefresh1);
 
     m_serverPopup = new QMenu(this);
+    m_serverPopup->addAction(pmnuDownloadNew);
+    m_serverPopup->addAction(pmnuDownloadSel);
     m_serverPopup->addAction(pmnuViewAttachment2);
     QMenu* serverView = m_serverPopup->addMenu(tr("View"));
     serverView->addAction(m_server.viewReport);

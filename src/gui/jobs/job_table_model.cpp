@@ -22,6 +22,12 @@ int JobTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.columnCount();
 }
 
+Qt::ItemFlags JobTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return QAbstractTableModel::flags(index);
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
 QVariant JobTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_list.count())
         return {};

@@ -1,5 +1,6 @@
 // Connect through the real main window and login dialog to the demo dictation service: portal
-// login, hand-over import, logon, permission file, every permitted folder listed.
+// login, hand-over import, logon, permission file, every permitted folder listed; then download
+// the new dictations.
 
 #include "core/ftp/ftp_facade.h"
 #include "core/settings/ini_file.h"
@@ -7,15 +8,18 @@
 #include "gui/app/main_form.h"
 #include "gui/companions/login_form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 using namespace pv;
 
@@ -35,6 +39,20 @@ void rejectLoginWhenItFails(QStringList* shown) {
         poll->deleteLater();
     });
     poll->start(50);
+}
+
+// Answers every question box with Yes (or OK) while it runs.
+QTimer* answerQuestionsWithYes() {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        (yes ? yes : box->button(QMessageBox::Ok))->click();
+    });
+    poll->start(50);
+    return poll;
 }
 
 } // namespace
@@ -121,6 +139,15 @@ private slots:
             QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
         QDir().mkpath(folder);
         QVERIFY(form.grab().save(QDir(folder).filePath("main_window_connected.png")));
+        std::unique_ptr<QTimer> answering(answerQuestionsWithYes());
+        form.mnuDnldNewFilesClick();
+        answering.reset();
+        QVERIFY(form.localList().count() > 0);
+        for (int row = 0; row < form.localList().count(); ++row)
+            QVERIFY2(form.localList().caption(row).startsWith('D'),
+                     qPrintable(form.localList().caption(row)));
+        QVERIFY(!QDir(m_data).entryList({"x*.tmp"}, QDir::Files).size());
+
         form.mnuConnectToFTPClick(); // disconnect
         QCOMPARE(form.serverList().count(), 0);
     }
