@@ -1,0 +1,221 @@
+// Download benchmark: many small new jobs (header, document and voice file each) in one type
+// folder of a local test server, fetched by the download command (each voice file locked by a
+// rename, fetched, then renamed to its Downloaded name), against one lftp script sending the
+// same FTP commands. The server folder is rebuilt before every run, outside the timing. The
+// client is logged on before its timing starts; lftp's time includes its start and logon.
+// Prints medians and the ratio (budget: <= 1.3x lftp).
+
+#include "../support/peer_timing.h"
+#include "connection_rig.h"
+#include "core/jobs/extension_rules.h"
+#include "core/transfer/download_command.h"
+#include "support/file_bytes.h"
+#include "support/ftp_server_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace pv;
+using pv::test::ConnectionRig;
+using pv::test::FtpServerFixture;
+using pv::test::FtpServerMode;
+using pv::test::jobName;
+
+namespace {
+
+constexpr int Runs = 3;
+constexpr double Budget = 1.3;
+const QString Folder = QStringLiteral("type1");
+const QString Me = QStringLiteral("TR001");
+const QString NoOne = QStringLiteral("     ");
+
+// The server names of one job, and the names its voice file takes while it is downloaded.
+struct JobFiles {
+    QString header;
+    QString document;
+    QString voice;
+    QString locked;
+    QString downloaded;
+};
+
+JobFiles jobFiles(int number) {
+    return {jobName("N ", number, NoOne, ".hdr"), jobName("N ", number, NoOne, ".doc"),
+            jobName("N ", number, NoOne), jobName("L ", number, Me), jobName("D ", number, Me)};
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The type folder as it stands before a download: every job new, nothing else in it.
+bool resetFolder(const FtpServerFixture& server, int jobs) {
+    static const QByteArray header = test::randomBytes(1024);
+    static const QByteArray document = test::randomBytes(3 * 1024);
+    static const QByteArray voice = test::randomBytes(6 * 1024);
+    QDir folder(server.root() + u'/' + Folder);
+    if (!folder.removeRecursively() || !QDir().mkpath(folder.path()))
+        return false;
+    for (int number = 1; number <= jobs; ++number) {
+        const JobFiles files = jobFiles(number);
+        if (!test::writeBytes(folder.filePath(files.header), header) ||
+            !test::writeBytes(folder.filePath(files.document), document) ||
+            !test::writeBytes(folder.filePath(files.voice), voice))
+            return false;
+    }
+    return true;
+}
+
+// Every voice file under its Downloaded name on the server, header and document left there.
+bool serverFolderDownloaded(const FtpServerFixture& server, int jobs) {
+    const QStringList names = filesIn(server.root() + u'/' + Folder);
+    const auto downloaded = std::count_if(names.begin(), names.end(), [](const QString& name) {
+        return name.startsWith(QStringLiteral("D "));
+    });
+    return downloaded == jobs && names.size() == 3 * jobs;
+}
+
+// Logged on with the server list holding the folder's voice files and the attachment list its
+// headers and documents, as after a connect.
+std::unique_ptr<ConnectionRig> connectedRig(const FtpServerFixture& server) {
+    auto rig = std::make_unique<ConnectionRig>();
+    server.applyTo(rig->settings);
+    rig->settings.UserType = QStringLiteral("1");
+    rig->settings.TransID = Me;
+    if (!rig->facade.FtpLogon())
+        return nullptr;
+    rig->permissions.list = {test::permissionRecord(Me, "Tom Typist", "01", "00")};
+    rig->permissions.userRecord = rig->permissions.list.first();
+    rig->serverList.clear();
+    rig->serverAttachments.clear();
+    for (const QString& name : filesIn(server.root() + u'/' + Folder)) {
+        if (isServerVoiceFile(name, rig->settings))
+            rig->serverList.appendRow(
+                JobRow{{name, StatusText(name.left(2)), mid(name, 3, 8), Folder}});
+        else
+            rig->serverAttachments.append(AttachListItem{name, 1});
+    }
+    rig->ui.answers = {Yes};
+    return rig;
+}
+
+bool clientDownloads(ConnectionRig& rig, const FtpServerFixture& server, int jobs) {
+    mnuDnldNewFilesClick(rig.context);
+    const auto downloaded = std::count_if(rig.log.begin(), rig.log.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Downloaded: "));
+    });
+    return downloaded == jobs && serverFolderDownloaded(server, jobs) &&
+           filesIn(rig.dataPath("Type1")).size() == jobs;
+}
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+// The same commands as the download command: passive mode, no TLS on a plain server, stop at
+// the first failure.
+QString lftpScript(const FtpServerFixture& server, const QString& localFolder, int jobs) {
+    QStringList lines{
+        QStringLiteral("set cmd:fail-exit true"),
+        QStringLiteral("set ftp:passive-mode true"),
+        QStringLiteral("set ftp:ssl-allow false"),
+        QStringLiteral("set net:max-retries 1"),
+        QStringLiteral("open -u %1 ftp://%2:%3")
+            .arg(quoted(FtpServerFixture::User + u',' + FtpServerFixture::Password), server.host())
+            .arg(server.port()),
+        QStringLiteral("cd ") + Folder,
+        QStringLiteral("lcd ") + quoted(localFolder)};
+    for (int number = 1; number <= jobs; ++number) {
+        const JobFiles files = jobFiles(number);
+        lines << QStringLiteral("get ") + quoted(files.header)
+              << QStringLiteral("get ") + quoted(files.document)
+              << QStringLiteral("mv %1 %2").arg(quoted(files.voice), quoted(files.locked))
+              << QStringLiteral("get %1 -o %2").arg(quoted(files.locked), quoted(files.downloaded))
+              << QStringLiteral("mv %1 %2").arg(quoted(files.locked), quoted(files.downloaded));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+bool runLftp(const QString& scriptPath) {
+    QProcess lftp;
+    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-f"), scriptPath});
+    if (!lftp.waitForFinished(600000) || lftp.exitStatus() != QProcess::NormalExit ||
+        lftp.exitCode() != 0) {
+        std::fprintf(stderr, "lftp failed: %s\n", lftp.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The median of `runs` timed runs, each after an untimed `prepare`; -1 when either fails.
+double medianPreparedSeconds(const std::function<bool()>& prepare,
+                             const std::function<bool()>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        const double seconds = prepare() ? pv::bench::medianSeconds(1, run) : -1;
+        if (seconds < 0)
+            return -1;
+        times.push_back(seconds);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int jobs = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
+    FtpServerFixture server;
+    if (!server.start(FtpServerMode::Plain)) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return 1;
+    }
+
+    std::unique_ptr<ConnectionRig> rig;
+    const double ours = medianPreparedSeconds(
+        [&] {
+            rig.reset();
+            if (!resetFolder(server, jobs))
+                return false;
+            rig = connectedRig(server);
+            return rig != nullptr;
+        },
+        [&] { return clientDownloads(*rig, server, jobs); });
+    rig.reset();
+
+    QTemporaryDir work;
+    const QString scriptPath = work.filePath(QStringLiteral("download.lftp"));
+    const QString localFolder = work.filePath(QStringLiteral("local"));
+    if (!test::writeBytes(scriptPath, lftpScript(server, localFolder, jobs).toUtf8())) {
+        std::fprintf(stderr, "cannot write the lftp script\n");
+        return 1;
+    }
+    const double peer = medianPreparedSeconds(
+        [&] {
+            return resetFolder(server, jobs) && QDir(localFolder).removeRecursively() &&
+                   QDir().mkpath(localFolder);
+        },
+        [&] {
+            return runLftp(scriptPath) && serverFolderDownloaded(server, jobs) &&
+                   filesIn(localFolder).size() == 3 * jobs;
+        });
+
+    if (ours < 0 || peer < 0) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    const double ratio = ours / peer;
+    std::printf("download %d jobs (header, document, voice, 2 renames), plain   %8.3f s   "
+                "lftp %8.3f s   ratio %5.2f  (%s)\n",
+                jobs, ours, peer, ratio, ratio <= Budget ? "within budget" : "OVER BUDGET");
+    return 0;
+}

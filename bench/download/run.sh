@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the download benchmark and runs it against a local test server: the download command
+# fetching many small new jobs (header, document, voice file, lock and Downloaded renames)
+# against an lftp script sending the same FTP commands.
+# Usage: bench/download/run.sh [jobs]   (BUILD_DIR overrides the build folder)
+set -eu
+if ! command -v lftp >/dev/null 2>&1; then
+    echo "lftp is not installed: apt-get install lftp" >&2
+    exit 1
+fi
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null
+cmake --build "$build" --target bench_download -j2
+PARLEVOX_SOURCE_DIR="$root" "$build/bench/download/bench_download" "$@"
