@@ -47,6 +47,16 @@ bool matchesFileMask(const QString& name, const QString& mask) {
 }
 
 JobFileFolder JobFileFolder::read(const QString& folder, const QString& canonicalDataFolder) {
+    return read(folder, canonicalDataFolder, std::nullopt);
+}
+
+JobFileFolder JobFileFolder::readJob(const QString& folder, const QString& canonicalDataFolder,
+                                     const QString& jobName) {
+    return read(folder, canonicalDataFolder, identityOf(jobName));
+}
+
+JobFileFolder JobFileFolder::read(const QString& folder, const QString& canonicalDataFolder,
+                                  const std::optional<QString>& identity) {
     JobFileFolder result;
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !staysInsideDataFolder(folderInfo, canonicalDataFolder))
@@ -54,12 +64,13 @@ JobFileFolder JobFileFolder::read(const QString& folder, const QString& canonica
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
-        const QFileInfo entry = it.fileInfo();
-        if (!isPlainFileName(entry.fileName()) ||
-            !staysInsideDataFolder(entry, canonicalDataFolder))
+        const QString name = it.fileName();
+        const QString nameIdentity = identityOf(name);
+        if ((identity && nameIdentity != *identity) || !isPlainFileName(name) ||
+            !staysInsideDataFolder(it.fileInfo(), canonicalDataFolder))
             continue;
-        result.m_byIdentity[identityOf(entry.fileName())].push_back(int(result.m_names.size()));
-        result.m_names.append(entry.fileName());
+        result.m_byIdentity[nameIdentity].push_back(int(result.m_names.size()));
+        result.m_names.append(name);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace pv {
@@ -20,6 +21,10 @@ public:
     // Plain file names of `folder`; links leading out of the data folder are left out. A missing
     // or unreadable folder, or one that is a link out of the data folder, gives no names.
     static JobFileFolder read(const QString& folder, const QString& canonicalDataFolder);
+    // Only the files of the job that `jobName` names (its identity, positions 3-16): a single
+    // job need not look at every other job's files.
+    static JobFileFolder readJob(const QString& folder, const QString& canonicalDataFolder,
+                                 const QString& jobName);
 
     // The names matching prefix + key + "*" + tail (key as JobFilePattern gives it), in directory
     // order, without names beginning with "~".
@@ -28,6 +33,9 @@ public:
     const QStringList& names() const { return m_names; }
 
 private:
+    static JobFileFolder read(const QString& folder, const QString& canonicalDataFolder,
+                              const std::optional<QString>& identity);
+
     QStringList m_names;
     QHash<QString, std::vector<int>> m_byIdentity;
 };

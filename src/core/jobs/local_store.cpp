@@ -46,6 +46,16 @@ struct JobFolders {
           headers(JobFileFolder::read(QDir(dataFolder).filePath("Headers"), canonicalRoot)),
           documents(JobFileFolder::read(QDir(dataFolder).filePath("Documents"), canonicalRoot)),
           done(JobFileFolder::read(QDir(dataFolder).filePath("Documents/Done"), canonicalRoot)) {}
+
+    // Only one job's files, for work on a single row.
+    JobFolders(const QString& dataFolder, const QString& jobName)
+        : canonicalRoot(QFileInfo(dataFolder).canonicalFilePath()),
+          headers(
+              JobFileFolder::readJob(QDir(dataFolder).filePath("Headers"), canonicalRoot, jobName)),
+          documents(JobFileFolder::readJob(QDir(dataFolder).filePath("Documents"), canonicalRoot,
+                                           jobName)),
+          done(JobFileFolder::readJob(QDir(dataFolder).filePath("Documents/Done"), canonicalRoot,
+                                      jobName)) {}
 };
 
 struct ScanTotals {
@@ -87,8 +97,10 @@ int localStateImage(const QString& name, const JobFolders& folders, const Settin
 
 class Scan {
 public:
-    Scan(LocalStore& store)
+    explicit Scan(LocalStore& store)
         : m_store(store), m_folders(store.dataFolder), m_names(store.permissionList) {}
+    Scan(LocalStore& store, const QString& jobName)
+        : m_store(store), m_folders(store.dataFolder, jobName), m_names(store.permissionList) {}
 
     // The row of one file in a type folder, or nothing when the file is not listed.
     std::optional<JobRow> rowOf(const QFileInfo& file, const QString& typeText) {
@@ -220,7 +232,7 @@ void loadOneFile(LocalStore& store, const QString& path) {
     if (!file.isFile() || file.suffix().size() > LongestScanExtension ||
         !staysInsideDataFolder(folder, QFileInfo(store.dataFolder).canonicalFilePath()))
         return;
-    Scan scan(store);
+    Scan scan(store, parts[1]);
     auto row = scan.rowOf(file, parts[0].toLower());
     if (!row)
         return;
@@ -241,10 +253,11 @@ void LoadLocalFiles(LocalStore& store, const QString& path) {
 void ReadJobHeader(LocalStore& store, int row) {
     if (row < 0 || row >= store.localList.count())
         return;
-    const JobFolders folders(store.dataFolder);
     JobRow updated = store.localList.row(row);
-    setHeaderColumns(updated.texts, jobHeaderValues(store.dataFolder, folders, store.settings,
-                                                    updated.texts.value(ColFileName)));
+    const QString name = updated.texts.value(ColFileName);
+    const JobFolders folders(store.dataFolder, name);
+    setHeaderColumns(updated.texts,
+                     jobHeaderValues(store.dataFolder, folders, store.settings, name));
     store.localList.setRow(row, std::move(updated));
 }
 
@@ -305,7 +318,8 @@ bool ChangeLocalStatus(LocalStore& store, QChar newLetter, int row, bool convert
     updated.texts[ColStatus] = StatusText(newName.left(2));
     updated.texts[ColTranscriptionist] = LookupUserName(mid(newName, 17, 5), store.permissionList);
     updated.smallImage = StatusImage(newName.left(2));
-    updated.stateImage = localStateImage(newName, JobFolders(store.dataFolder), store.settings);
+    updated.stateImage =
+        localStateImage(newName, JobFolders(store.dataFolder, newName), store.settings);
     store.localList.setRow(row, std::move(updated));
     return true;
 }
