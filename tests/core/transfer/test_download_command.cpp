@@ -312,7 +312,7 @@ void DownloadCommandTest::storeFails() {
 }
 
 // The server goes away while the voice file arrives: no file under the job's name, the older
-// local copy kept, the job left Locked on the server.
+// local copy kept, the job left Locked on the server, and a later logon works.
 void DownloadCommandTest::serverStopsDuringVoiceFile() {
     FtpServerFixture slow;
     QVERIFY2(slow.start(FtpServerMode::Plain, FtpServerOptions{0, 64 * 1024}),
@@ -349,6 +349,15 @@ void DownloadCommandTest::serverStopsDuringVoiceFile() {
     QCOMPARE(rr.serverList.caption(0), jobName("L ", 1, Me));
     QVERIFY(!rr.ui.progressVisible);
     QVERIFY(rr.ui.serverListEnabled);
+
+    // The program goes on working: the same session logs on again once a server answers.
+    FtpServerFixture again;
+    QVERIFY2(again.start(FtpServerMode::Plain), qPrintable(again.error()));
+    QVERIFY(QDir().mkpath(again.root() + "/type3"));
+    again.applyTo(rr.settings);
+    rr.facade.FtpLogoff();
+    QVERIFY(rr.facade.FtpLogon());
+    QVERIFY(rr.facade.FtpIsConnected());
 }
 
 QTEST_GUILESS_MAIN(DownloadCommandTest)
