@@ -409,10 +409,11 @@ bool TfrmMainForm::resolveAndEnterDataFolder() {
     // Every relative path of the program resolves in the data folder, so a folder that cannot
     // be entered would scatter files elsewhere: say so and stop instead.
     if (!QDir().mkpath(m_dataFolder) || !QDir::setCurrent(m_dataFolder)) {
-        QMessageBox::critical(this, ShortProductName,
-                              tr("The data folder %1 cannot be created or opened. Check its "
-                                 "permissions, or choose another folder in the settings.")
-                                  .arg(QDir::toNativeSeparators(m_dataFolder)));
+        m_ui->showMessage(ShortProductName,
+                          tr("The data folder %1 cannot be created or opened. Check its "
+                             "permissions, or choose another folder in the settings.")
+                              .arg(QDir::toNativeSeparators(m_dataFolder)),
+                          MessageIcon::Error);
         return false;
     }
     return true;
