@@ -64,18 +64,25 @@ void ServerAttachmentList::clear() {
     m_byIdentity.clear();
 }
 
-std::vector<AttachListItem> ServerAttachmentList::jobAttachments(const QString& rowName,
-                                                                 const QString& rowType,
-                                                                 const QString& host) const {
+std::vector<AttachListItem> ServerAttachmentList::jobFiles(const QString& rowName,
+                                                           const QString& rowType,
+                                                           const QString& host) const {
     std::vector<AttachListItem> found;
     const QString type = rowType.toLower();
     for (int index : m_byIdentity.value(jobIdentity(rowName))) {
         const AttachListItem& item = m_records[size_t(index)];
         if (SameJob(rowName, item.fileName, host) &&
-            type == QStringLiteral("type") + QString::number(item.jobType) &&
-            !isHeader(item.fileName))
+            type == QStringLiteral("type") + QString::number(item.jobType))
             found.push_back(item);
     }
+    return found;
+}
+
+std::vector<AttachListItem> ServerAttachmentList::jobAttachments(const QString& rowName,
+                                                                 const QString& rowType,
+                                                                 const QString& host) const {
+    std::vector<AttachListItem> found = jobFiles(rowName, rowType, host);
+    std::erase_if(found, [](const AttachListItem& item) { return isHeader(item.fileName); });
     return found;
 }
 

@@ -40,6 +40,9 @@ public:
     // "Type" text equal to "type" + the record's job type, and not a header.
     std::vector<AttachListItem> jobAttachments(const QString& rowName, const QString& rowType,
                                                const QString& host) const;
+    // The same with the job's header files too: everything a download fetches.
+    std::vector<AttachListItem> jobFiles(const QString& rowName, const QString& rowType,
+                                         const QString& host) const;
 
 private:
     std::vector<AttachListItem> m_records;

@@ -1,6 +1,7 @@
 #include "core/jobs/permissions.h"
 
 #include "core/settings/ini_file.h"
+#include "core/settings/profile_value.h"
 #include "core/ui/user_interface.h"
 
 #include <QDir>
@@ -29,17 +30,6 @@ constexpr Field kJobTypes[] = {{31, 2}, {37, 2}, {39, 2}, {41, 2}, {43, 2}};
 
 QString field(const QString& record, Field f) {
     return record.mid(f.position - 1, f.width).leftJustified(f.width, u' ');
-}
-
-// Two-character numbers count by their leading digits: "07" and "7 " are both 7.
-int leadingNumber(const QString& text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
 }
 
 // Keys as the profile functions look them up: without regard to case, the first one counts.
@@ -87,7 +77,7 @@ QString findUserRecord(const QStringList& records, const QString& userCode, cons
 }
 
 int downloadLimit(const QString& userRecord) {
-    return leadingNumber(field(userRecord, kDownloadLimit));
+    return leadingDigitsValue(field(userRecord, kDownloadLimit));
 }
 
 bool mayDownloadQaOrReview(const QString& userRecord) {
@@ -97,7 +87,7 @@ bool mayDownloadQaOrReview(const QString& userRecord) {
 QList<int> permittedJobTypes(const QString& userRecord) {
     QList<int> types;
     for (const Field f : kJobTypes) {
-        if (const int type = leadingNumber(field(userRecord, f)); type > 0)
+        if (const int type = leadingDigitsValue(field(userRecord, f)); type > 0)
             types << type;
     }
     return types;

@@ -4,6 +4,7 @@
 #include "core/jobs/job_name.h"
 #include "core/jobs/listing_date.h"
 #include "core/jobs/local_paths.h"
+#include "core/settings/profile_value.h"
 #include "core/ui/user_interface.h"
 
 #include <utility>
@@ -18,14 +19,6 @@ constexpr qint64 BytesPerKilobyte = 1024;
 
 bool isDotEntry(const QString& name) {
     return name == u'.' || name == QLatin1String("..");
-}
-
-// The value of the digits a text begins with; 0 when it begins with none.
-int leadingDigitsValue(const QString& text) {
-    qsizetype digits = 0;
-    while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9')
-        ++digits;
-    return text.left(digits).toInt();
 }
 
 // "type3" -> 3: characters 5-6 of the folder name.

@@ -1,20 +1,11 @@
 #include "core/settings/job_type_suffix.h"
 
+#include "core/settings/profile_value.h"
 #include "core/settings/settings_store.h"
 
 namespace pv {
 
 namespace {
-
-int leadingDigitsValue(const QString& text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
 
 // True when a job type followed `marker` in InitDir and was moved into UserType.
 bool takeJobType(Settings& settings, const QString& marker) {

@@ -19,4 +19,11 @@ QString profileBool(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+int leadingDigitsValue(const QString& text) {
+    qsizetype digits = 0;
+    while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9')
+        ++digits;
+    return text.left(digits).toInt();
+}
+
 } // namespace pv

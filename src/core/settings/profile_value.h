@@ -16,4 +16,8 @@ bool parseProfileBool(const QString& text, bool defaultValue);
 // "1" or "0".
 QString profileBool(bool value);
 
+// The value of the digits a field begins with ("07" and "7 " are both 7); 0 when it begins with
+// none (or they do not fit an int).
+int leadingDigitsValue(const QString& text);
+
 } // namespace pv

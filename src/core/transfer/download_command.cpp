@@ -107,7 +107,6 @@ void showTransfer(UserInterface& ui, bool visible) {
 void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
                   const QString& temporaryFile) {
     const int limit = downloadLimit(context.permissions.userRecord);
-    const AttachmentIndex attachments(context);
     // A Cancel left over from an interrupted transfer must not end this one before it starts.
     context.cancelFlags.transferCancel = false;
     TransferCount count{0, int(rows.size())};
@@ -121,7 +120,7 @@ void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
         if (limitReached(context, limit))
             break;
         const std::optional<DownloadJob> job = downloadJobAt(context, row);
-        if (!job || !downloadAttachments(context, *job, attachments, temporaryFile, count)) {
+        if (!job || !downloadAttachments(context, *job, temporaryFile, count)) {
             context.log(DownloadFailed + context.serverList.caption(row));
             continue;
         }

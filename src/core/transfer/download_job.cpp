@@ -118,31 +118,11 @@ std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int s
     return job;
 }
 
-AttachmentIndex::AttachmentIndex(const ConnectionContext& context) : m_context(context) {
-    const auto& records = context.serverAttachments.records();
-    for (int n = 0; n < int(records.size()); ++n)
-        m_byIdentity[jobIdentity(records[size_t(n)].fileName)].push_back(n);
-}
-
-std::vector<int> AttachmentIndex::recordsOf(const DownloadJob& job) const {
-    std::vector<int> found;
-    const auto& records = m_context.serverAttachments.records();
-    const QString folder = job.folder.toLower();
-    for (const int n : m_byIdentity.value(jobIdentity(job.jobName))) {
-        const AttachListItem& record = records[size_t(n)];
-        if (SameJob(job.jobName, record.fileName, m_context.settings.Host) &&
-            folder == QStringLiteral("type%1").arg(record.jobType))
-            found.push_back(n);
-    }
-    return found;
-}
-
 bool downloadAttachments(ConnectionContext& context, const DownloadJob& job,
-                         const AttachmentIndex& attachments, const QString& temporaryFile,
-                         TransferCount count) {
+                         const QString& temporaryFile, TransferCount count) {
     const QDir data(context.dataFolder);
-    for (const int n : attachments.recordsOf(job)) {
-        const AttachListItem record = context.serverAttachments.records()[size_t(n)];
+    for (const AttachListItem& record :
+         context.serverAttachments.jobFiles(job.jobName, job.folder, context.settings.Host)) {
         if (!isPlainFileName(record.fileName))
             return false;
         // Exact: a header whose extension is written in capitals is kept as a document.

@@ -3,7 +3,6 @@
 // storing it locally under the Downloaded status.
 
 #include <QChar>
-#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -35,24 +34,10 @@ QChar statusLetterOf(const QString& jobName);
 // path.
 std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int serverRow);
 
-// The server attachment list's records by job identity, built once per command so that each job
-// finds its attachments without walking every record.
-class AttachmentIndex {
-public:
-    explicit AttachmentIndex(const ConnectionContext& context);
-    // Indices into the server attachment list of the job's header and documents, in list order.
-    std::vector<int> recordsOf(const DownloadJob& job) const;
-
-private:
-    const ConnectionContext& m_context;
-    QHash<QString, std::vector<int>> m_byIdentity;
-};
-
 // Fetches each attachment through the temporary file into Headers or Documents, decrypting names
 // that end in "_". False at the first one that could not be fetched.
 bool downloadAttachments(ConnectionContext& context, const DownloadJob& job,
-                         const AttachmentIndex& attachments, const QString& temporaryFile,
-                         TransferCount count);
+                         const QString& temporaryFile, TransferCount count);
 
 // Locks the job on the server under the lock name and fetches its voice file into the temporary
 // file; whether both worked.

@@ -4,6 +4,7 @@
 #include "core/jobs/attachment_state.h"
 #include "core/jobs/job_name.h"
 #include "core/jobs/permissions.h"
+#include "core/settings/profile_value.h"
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/hand_over_settings.h"
@@ -39,13 +40,13 @@ bool listTypeFolder(ConnectionContext& context, int number) {
 // The folders of the user's permission record; how many were listed.
 int listPermittedFolders(ConnectionContext& context) {
     const QString& userType = context.settings.UserType;
-    const int ownType = userType.size() <= kOwnTypeMaxChars ? jobTypeNumber(userType) : 0;
+    const int ownType = userType.size() <= kOwnTypeMaxChars ? leadingDigitsValue(userType) : 0;
     bool ownTypeFound = false;
     int listed = 0;
     int lastListed = 0;
     for (const int position : kFolderFields) {
         const QString field = mid(context.permissions.userRecord, position, 2);
-        const int number = jobTypeNumber(field);
+        const int number = leadingDigitsValue(field);
         if (number <= 0)
             continue;
         listTypeFolder(context, number);

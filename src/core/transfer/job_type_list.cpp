@@ -40,16 +40,6 @@ int MaxJobType(const QString& list, int floor) {
     return result;
 }
 
-int jobTypeNumber(const QString& text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (!isDigit(c))
-            break;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
 void walkJobTypeList(const QString& list, QString& connectedFolders,
                      const std::function<bool(int number)>& listFolder) {
     // Lists one folder unless it was listed already; true when the walk was cancelled.

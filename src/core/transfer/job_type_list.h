@@ -10,10 +10,6 @@ namespace pv {
 // The largest number in the list, at least `floor`.
 int MaxJobType(const QString& list, int floor);
 
-// The number a two-character field gives by its leading digits ("07" and "7 " are both 7);
-// 0 when it starts with something else.
-int jobTypeNumber(const QString& text);
-
 // The folder walk of the job-type path. For every number above 0 that the list names and whose
 // " " + number + "," the connected-folders text does not hold yet, `listFolder` is called and
 // that text is appended. `listFolder` tells whether the busy-cancel flag is set afterwards:

@@ -4,7 +4,6 @@
 #include "core/ui/job_columns.h"
 #include "gui/app/local_files_splitter.h"
 #include "gui/app/main_form.h"
-#include "gui/jobs/job_images.h"
 #include "gui/jobs/job_selection_sync.h"
 #include "gui/jobs/job_table_model.h"
 
@@ -34,10 +33,6 @@ void setUpJobView(QAbstractItemView* view) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setDragEnabled(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-}
-
-QIcon drawnIcon(int statusImageIndex) {
-    return QIcon(statusImage(statusImageIndex));
 }
 
 } // namespace
