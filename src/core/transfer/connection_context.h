@@ -36,6 +36,9 @@ struct ConnectionContext {
     JobList& serverList;
     LocalStore& localStore;
     std::function<void(const QString&)> log; // the transfer log's WriteLog
+    // Rebuilds the status summary from the server list; run at the end of every SyncServerNames.
+    // Empty until the reports set it (this module does not depend on them).
+    std::function<void()> RebuildStatusSummary;
 
     int highestJobType = 9;   // MaxJobType(UserType, 9) as of the last import
     QString connectedFolders; // the folders the last connect listed, " 03, 12" or " 1, 3,"

@@ -99,6 +99,8 @@ void SyncServerNames(ConnectionContext& context) {
                 syncPair(context, localRow, serverRow);
         }
     }
+    if (context.RebuildStatusSummary)
+        context.RebuildStatusSummary();
 }
 
 } // namespace pv

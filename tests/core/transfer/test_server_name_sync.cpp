@@ -135,6 +135,14 @@ void ServerNameSyncTest::localOrderThenServerOrder() {
     QVERIFY(touch(serverFolder("type3") + u'/' + jobName("D ", 1, Tom)));
     QVERIFY(touch(serverFolder("type3") + u'/' + jobName("D ", 2, Tom)));
     QVERIFY(touch(serverFolder("type4") + u'/' + jobName("D ", 2, Tom)));
+    // The status summary is rebuilt once, from the server list as the renames left it.
+    QList<QStringList> summarised;
+    r->context.RebuildStatusSummary = [&] {
+        QStringList names;
+        for (int row = 0; row < r->serverList.count(); ++row)
+            names << r->serverList.caption(row);
+        summarised << names;
+    };
 
     QVERIFY(r->facade.FtpLogon());
 
@@ -148,6 +156,8 @@ void ServerNameSyncTest::localOrderThenServerOrder() {
     QCOMPARE(renamed, (QStringList{firstJob, firstJob, secondJob}));
     QCOMPARE(filesIn(serverFolder("type3")), (QStringList{second, first}));
     QCOMPARE(filesIn(serverFolder("type4")), QStringList{first});
+    QCOMPARE(summarised.size(), 1);
+    QCOMPARE(summarised.first().count(first), 2);
 }
 
 // Every local job has its server copy, none needs a rename: comparing all pairs would take
