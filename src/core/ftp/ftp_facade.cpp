@@ -238,6 +238,15 @@ bool FtpFacade::FtpListFolder(const QString& folder) {
     return result;
 }
 
+bool FtpFacade::FtpListNames(const QString& folder, QStringList& names) {
+    names.clear();
+    const QString failure = QStringLiteral("Name list failed: ");
+    return guarded(failure, false, [&] {
+        return useWinInet() ? m_winInet.ListNames(folder, names)
+                            : reported(failure, m_ftps.listNames(folder, names));
+    });
+}
+
 bool FtpFacade::FtpMakeDir(const QString& folder) {
     trace(QStringLiteral("* FtpMakeDir: ") + folder);
     return guarded(QString(), false, [&] {

@@ -50,6 +50,8 @@ public:
     bool FtpRename(const QString& oldPath, const QString& newPath);
     bool FtpDelete(const QString& remote);
     bool FtpListFolder(const QString& folder);
+    // The names in a server folder, as they stand now. Feeds no list and no listing handler.
+    bool FtpListNames(const QString& folder, QStringList& names);
     bool FtpMakeDir(const QString& folder);
     bool FtpIsConnected();
     bool FtpCheckConnection();

@@ -73,6 +73,10 @@ std::optional<FtpFileEntry> parseMlsdLine(const QByteArray& line) {
     return entry;
 }
 
+QString parseNameListLine(const QByteArray& line) {
+    return QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
+}
+
 QDateTime listDateToUtc(const QString& dateText, const QDateTime& nowUtc) {
     const QLocale c = QLocale::c();
     const QStringList parts = dateText.simplified().split(u' ');

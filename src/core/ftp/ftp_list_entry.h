@@ -31,6 +31,8 @@ struct FtpFileEntry {
 std::optional<FtpListEntry> parseListLine(const QByteArray& line);
 // nullopt for the folder itself and its parent, and for lines without a name.
 std::optional<FtpFileEntry> parseMlsdLine(const QByteArray& line);
+// The file name of one NLST line: some servers answer with the folder before each name.
+QString parseNameListLine(const QByteArray& line);
 // The date of a LIST entry in UTC; a Unix date without a year is the latest one not after
 // a day past now. Invalid when the text has no known form.
 QDateTime listDateToUtc(const QString& dateText, const QDateTime& nowUtc);

@@ -159,6 +159,16 @@ FtpResult FtpsEngine::listDirectoryLong(const QString& folder) {
     }));
 }
 
+FtpResult FtpsEngine::listNames(const QString& folder, QStringList& names) {
+    names.clear();
+    if (!m_connected)
+        return notConnected();
+    return finish(m_connection.list(absolute(folder), "NLST", [&names](const QByteArray& line) {
+        names << parseNameListLine(line);
+        return true;
+    }));
+}
+
 void FtpsEngine::interrupt() {
     m_connection.interrupt();
 }

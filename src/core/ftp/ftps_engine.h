@@ -52,6 +52,8 @@ public:
     FtpResult deleteFile(const QString& remote);
     FtpResult makeDirectory(const QString& folder);
     FtpResult listDirectoryLong(const QString& folder);
+    // The names in a folder (NLST), without any listing event.
+    FtpResult listNames(const QString& folder, QStringList& names);
     FtpResult command(const QString& text);
     void interrupt();
 

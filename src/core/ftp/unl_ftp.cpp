@@ -247,6 +247,22 @@ bool TUnlFTP::ListDir(const QString& folder) {
     return true;
 }
 
+bool TUnlFTP::ListNames(const QString& folder, QStringList& names) {
+    setLabel(QStringLiteral("Listing names in ") + folder);
+    names.clear();
+    const FtpOutcome outcome = m_connected ? m_connection.list(absolute(folder), "NLST",
+                                                               [&names](const QByteArray& line) {
+                                                                   names << parseNameListLine(line);
+                                                                   return true;
+                                                               })
+                                           : FtpOutcome{CURLE_COULDNT_CONNECT, {}};
+    if (!outcome.ok()) {
+        error(QStringLiteral("Error listing names in folder ") + folder);
+        return false;
+    }
+    return true;
+}
+
 bool TUnlFTP::SetCurrentDir(const QString& folder) {
     if (folder.isEmpty())
         return false;

@@ -39,6 +39,8 @@ public:
     bool PutFile(const QString& remote, const QString& local);
     QString GetCurrentDir();
     bool ListDir(const QString& folder);
+    // The names in a folder (NLST); no file-found event.
+    bool ListNames(const QString& folder, QStringList& names);
     bool SetCurrentDir(const QString& folder);
     bool RenameFile(const QString& oldName, const QString& newName);
     qint64 GetFileSize(const QString& remote);

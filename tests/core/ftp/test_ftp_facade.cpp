@@ -185,6 +185,15 @@ void FtpFacadeTest::routines() {
     QCOMPARE(rig.ui.busyPanels.value(int(BusyPanel::Folder)), QStringLiteral("Folder:  in box"));
     QCOMPARE(rig.ui.busyPanels.value(int(BusyPanel::Files)), QStringLiteral("Files:  0"));
     QVERIFY(rig.ui.busyPanels.value(int(BusyPanel::Seconds)).startsWith("Seconds:  "));
+    // The names alone, with no listing handler and no server row involved.
+    const QStringList listedBefore = rig.listed;
+    QStringList names;
+    QVERIFY(rig.facade.FtpListNames(QStringLiteral("in box"), names));
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("U~01 a.wav"), QStringLiteral("empty.doc")}));
+    QCOMPARE(rig.listed, listedBefore);
+    QVERIFY(!rig.facade.FtpListNames(QStringLiteral("no such"), names));
+    QVERIFY(names.isEmpty());
     rig.acceptEntries = false; // a handler that gives up ends the listing as a failure
     QVERIFY(!rig.facade.FtpListFolder(QStringLiteral("in box")));
     QCOMPARE(rig.log.last(), winInet ? QStringLiteral("Dir listing failed: in box")
