@@ -116,7 +116,16 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
                           QStringLiteral("--key"),
                           certificates().path("server.key"),
                           QStringLiteral("--throttle"),
-                          QString::number(options.throttleBytesPerSecond)};
+                          QString::number(options.throttleBytesPerSecond),
+                          QStringLiteral("--idle-timeout"),
+                          QString::number(options.idleTimeoutSeconds),
+                          QStringLiteral("--endless-listing-line"),
+                          QString::number(options.endlessListingLineBytes)};
+    if (options.emptyListingForMissingFolders)
+        arguments << QStringLiteral("--empty-listing-for-missing");
+    if (options.lateDataHandshake)
+        arguments << QStringLiteral("--late-data-handshake");
+    m_mode = mode;
     m_process = std::make_unique<QProcess>();
     // The server logs every command; a pipe nobody reads would fill up and stall it.
     m_logDir = std::make_unique<QTemporaryDir>();
@@ -141,8 +150,10 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
     }
     QFile log(m_logDir->filePath(QStringLiteral("server.log")));
     log.open(QIODevice::ReadOnly);
-    m_error = QStringLiteral("FTP test server did not start: ") + QString::fromUtf8(output) +
-              QString::fromLocal8Bit(log.readAll());
+    m_error = QStringLiteral("FTP test server (%1 mode) did not get ready within %2 s: ")
+                  .arg(modeName(mode))
+                  .arg(StartTimeoutMs / 1000) +
+              QString::fromUtf8(output) + QString::fromLocal8Bit(log.readAll());
     stop();
     return false;
 }
@@ -169,7 +180,10 @@ void FtpServerFixture::resume() {
 
 void FtpServerFixture::applyTo(pv::Settings& settings) const {
     settings.Host = host();
-    settings.FTPPort = m_port;
+    settings.FTPPort = m_mode == FtpServerMode::Explicit   ? 2500
+                       : m_mode == FtpServerMode::Implicit ? 990
+                                                           : 21;
+    settings.FTPConnectPort = m_port;
     settings.UserName = User;
     settings.Password = Password;
     settings.PassiveMode = true;

@@ -1,7 +1,9 @@
 #pragma once
-// Starts a real FTP server (tests/fixtures/ftp/ftp_server.py) on 127.0.0.1 for one test: a
-// virtual user, its own temporary root, and a self-signed certificate made with the openssl
-// command for the TLS modes. Garbage and Silent are misbehaving peers for failure tests.
+// Starts a real FTP server (tests/fixtures/ftp/ftp_server.py) on a free port of 127.0.0.1 for
+// one test: a virtual user, its own temporary root, and a self-signed certificate made with the
+// openssl command for the TLS modes. Garbage and Silent are misbehaving peers for failure tests.
+// The server honours the owner's mode bits of its files and folders, also when run as root:
+// a file without read permission or a folder without write permission refuses the transfer.
 
 #include "core/settings/settings.h"
 
@@ -17,6 +19,16 @@ enum class FtpServerMode { Plain, Explicit, Implicit, Garbage, Silent };
 struct FtpServerOptions {
     int port = 0;                      // 0: a free port
     qint64 throttleBytesPerSecond = 0; // plain mode only
+    // Closes a control connection after this many seconds without a transfer or a command
+    // other than NOOP, as servers with an idle or no-transfer time-out do (0: never).
+    int idleTimeoutSeconds = 0;
+    // Answers LIST of a missing folder with an empty listing instead of a refusal.
+    bool emptyListingForMissingFolders = false;
+    // TLS modes: a data connection's hand-shake waits until a transfer command was accepted,
+    // and a refused transfer drops the waiting data connection before it answers.
+    bool lateDataHandshake = false;
+    // Every listing is one line of this many bytes without a line end (0: real listings).
+    qint64 endlessListingLineBytes = 0;
 };
 
 class FtpServerFixture {
@@ -47,7 +59,9 @@ public:
     // Another self-signed certificate: trusting only it makes verification fail.
     static QString foreignCaFile();
 
-    // Points the connection settings at this server (passive mode, the server's certificate).
+    // Points the connection settings at this server (passive mode, the server's certificate):
+    // FTPPort is the port whose TLS mode the server speaks (21 plain, 2500 explicit, 990
+    // implicit) and FTPConnectPort the free port it listens on.
     void applyTo(pv::Settings& settings) const;
 
 private:
@@ -56,6 +70,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_error;
     int m_port = 0;
+    FtpServerMode m_mode = FtpServerMode::Plain;
 };
 
 } // namespace pv::test

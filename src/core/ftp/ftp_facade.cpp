@@ -57,7 +57,7 @@ bool FtpFacade::useWinInet() const {
 FtpServer FtpFacade::serverFromSettings() const {
     FtpServer server;
     server.host = m_settings.Host;
-    server.port = m_settings.FTPPort;
+    server.port = m_settings.FTPConnectPort > 0 ? m_settings.FTPConnectPort : m_settings.FTPPort;
     server.user = m_settings.UserName;
     server.password = m_settings.Password;
     server.passive = m_settings.PassiveMode;

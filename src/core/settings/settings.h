@@ -13,8 +13,11 @@ struct Settings {
     QString UserName; // deployment value: the demo account
     QString Password; // secret
     QString WebUser;
-    QString WebPass; // secret
-    int FTPPort = 21;
+    QString WebPass;  // secret
+    int FTPPort = 21; // names the service and its TLS mode
+    // The port actually dialled when not 0, for a server reached through a forwarded port (the
+    // demo service and the tests run theirs on free ports); FTPPort still picks the TLS mode.
+    int FTPConnectPort = 0;
     bool PassiveMode = false;
     bool WinInet = false;
     QString InitDir;

@@ -6,8 +6,8 @@
 #include "core/jobs/file_cipher.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_store.h"
+#include "support/demo_service.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -51,20 +51,8 @@ private slots:
         environment.insert(QStringLiteral("PARLEVOX_DEMO_PERMFILE_KEY"), PermFileKey);
         environment.insert(QStringLiteral("PARLEVOX_DEMO_ENCRYPT_PASSWORD"), EncryptPassword);
         m_service.setProcessEnvironment(environment);
-        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_service.start(qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
-                            QStringLiteral("/tools/demo-service/start"),
-                        {QStringLiteral("--dir"), m_work.path(), QStringLiteral("--ftp-port"),
-                         QStringLiteral("0"), QStringLiteral("--permfile"),
-                         qEnvironmentVariable("PARLEVOX_BINARY_DIR") +
-                             QStringLiteral("/src/tools/permfile/parlevox-permfile")});
-        QDeadlineTimer deadline(120000);
-        QByteArray output;
-        while (!output.contains("DEMO-READY") && !deadline.hasExpired() &&
-               m_service.state() != QProcess::NotRunning)
-            if (m_service.waitForReadyRead(1000))
-                output += m_service.readAll();
-        QVERIFY2(output.contains("DEMO-READY"), output.constData());
+        QString error;
+        QVERIFY2(pv::test::startDemoService(m_service, m_work.path(), error), qPrintable(error));
         m_root = m_work.filePath(QStringLiteral("ftp-root"));
         m_scratch = m_work.filePath(QStringLiteral("scratch"));
         QVERIFY(QDir().mkpath(m_scratch));

@@ -24,6 +24,10 @@ namespace {
 
 enum Server { PlainServer, ExplicitOn2500, ImplicitOn990, ImplicitOn11754 };
 
+// The port the client is given for each server: its TLS mode follows from that port, while the
+// server itself listens on a free port (FTPConnectPort).
+constexpr int ServicePorts[] = {21, 2500, 990, 11754};
+
 bool anyContains(const QStringList& lines, const QString& text) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const QString& line) { return line.contains(text); });
@@ -40,8 +44,10 @@ struct Rig {
     bool folderConnection = true;
     FtpFacade facade{settings, ui, serverList, handlers()};
 
-    Rig(const FtpServerFixture& server, bool winInet) {
+    Rig(const FtpServerFixture& server, bool winInet, int servicePort = 0) {
         server.applyTo(settings);
+        if (servicePort)
+            settings.FTPPort = servicePort;
         settings.WinInet = winInet;
         settings.ResponseTimeout = 5;
     }
@@ -93,6 +99,8 @@ class FtpFacadeTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void tlsModeForPort_data();
+    void tlsModeForPort();
     void routines_data() { addEngineRows(); }
     void routines();
     void logonFailure_data();
@@ -109,15 +117,25 @@ private:
 
 void FtpFacadeTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    const std::pair<FtpServerMode, int> setups[] = {{FtpServerMode::Plain, 0},
-                                                    {FtpServerMode::Explicit, 2500},
-                                                    {FtpServerMode::Implicit, 990},
-                                                    {FtpServerMode::Implicit, 11754}};
-    for (int i = 0; i < 4; ++i) {
-        QVERIFY2(m_servers[i].start(setups[i].first, FtpServerOptions{setups[i].second, 0}),
-                 qPrintable(m_servers[i].error() +
-                            QStringLiteral(" (ports 990 and 2500 need root on 127.0.0.1)")));
-    }
+    const FtpServerMode modes[] = {FtpServerMode::Plain, FtpServerMode::Explicit,
+                                   FtpServerMode::Implicit, FtpServerMode::Implicit};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(m_servers[i].start(modes[i]), qPrintable(m_servers[i].error()));
+}
+
+void FtpFacadeTest::tlsModeForPort_data() {
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("21") << 21 << int(FtpTls::None);
+    QTest::newRow("2500: explicit") << 2500 << int(FtpTls::Explicit);
+    QTest::newRow("990: implicit") << 990 << int(FtpTls::Implicit);
+    QTest::newRow("11754: implicit") << 11754 << int(FtpTls::Implicit);
+    QTest::newRow("another port") << 2121 << int(FtpTls::None);
+}
+
+void FtpFacadeTest::tlsModeForPort() {
+    QFETCH(int, port);
+    QTEST(int(sslStartModeForPort(port)), "mode");
 }
 
 // Every routine, through each engine against each server mode it speaks.
@@ -126,7 +144,7 @@ void FtpFacadeTest::routines() {
     QFETCH(int, server);
     QFETCH(bool, passive);
     const FtpServerFixture& fixture = m_servers[server];
-    Rig rig(fixture, winInet);
+    Rig rig(fixture, winInet, ServicePorts[server]);
     rig.settings.PassiveMode = passive;
     rig.settings.Debug = true;
     const QString box = fixture.root() + QStringLiteral("/in box");
@@ -271,7 +289,7 @@ void FtpFacadeTest::logonFailure() {
     QFETCH(int, server);
     QFETCH(QString, change);
     QFETCH(QString, logLine);
-    Rig rig(m_servers[server], winInet);
+    Rig rig(m_servers[server], winInet, ServicePorts[server]);
     if (change == QStringLiteral("foreign CA"))
         rig.settings.CAFile = FtpServerFixture::foreignCaFile();
     else if (change == QStringLiteral("password"))

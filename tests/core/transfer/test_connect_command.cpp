@@ -14,7 +14,6 @@ using namespace pv;
 using pv::test::ConnectionRig;
 using pv::test::FtpServerFixture;
 using pv::test::FtpServerMode;
-using pv::test::FtpServerOptions;
 using pv::test::jobName;
 using pv::test::permissionRecord;
 using pv::test::readBytes;
@@ -56,8 +55,7 @@ private:
 
 void ConnectCommandTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(m_server.start(FtpServerMode::Plain, FtpServerOptions{21, 0}),
-             qPrintable(m_server.error() + QStringLiteral(" (port 21 needs root)")));
+    QVERIFY2(m_server.start(FtpServerMode::Plain), qPrintable(m_server.error()));
 }
 
 void ConnectCommandTest::init() {

@@ -1,12 +1,14 @@
 // Connect through the real main window and login dialog to the demo dictation service: portal
 // login, hand-over import, logon, permission file, every permitted folder listed; then download
-// the new dictations.
+// the new dictations. The service listens on a free port, which its data folder names as
+// FTPConnectPort, while the connect step keeps its own port rule (port 21: plain FTP).
 
 #include "core/ftp/ftp_facade.h"
 #include "core/settings/ini_file.h"
 #include "core/ui/job_columns.h"
 #include "gui/app/main_form.h"
 #include "gui/companions/login_form.h"
+#include "support/demo_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,18 +74,11 @@ class TestDemoConnect : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        const QString source = qEnvironmentVariable("PARLEVOX_SOURCE_DIR");
-        const QString binary = qEnvironmentVariable("PARLEVOX_BINARY_DIR");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
         m_demo.setProcessEnvironment(env);
-        m_demo.setProcessChannelMode(QProcess::MergedChannels);
-        m_demo.start("/usr/bin/python3",
-                     {source + "/tools/demo-service/start", "--dir", m_work.path(), "--permfile",
-                      binary + "/src/tools/permfile/parlevox-permfile", "--ftp-port", "21"});
-        QVERIFY(m_demo.waitForStarted());
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += m_demo.readAll()).contains("DEMO-READY"), 120000);
+        QString error;
+        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
         m_data = m_work.filePath("data");
 
         QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",

@@ -1,0 +1,43 @@
+#include "support/demo_service.h"
+
+#include <QDeadlineTimer>
+
+namespace pv::test {
+namespace {
+// Making the spoken sample dictations takes a while on a busy machine.
+constexpr int ReadyTimeoutMs = 120000;
+} // namespace
+
+bool startDemoService(QProcess& service, const QString& workFolder, QString& error) {
+    // Its servers log to the error channel, which must never fill up unread.
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(
+        QStringLiteral("/usr/bin/python3"),
+        {qEnvironmentVariable("PARLEVOX_SOURCE_DIR") + QStringLiteral("/tools/demo-service/start"),
+         QStringLiteral("--dir"), workFolder, QStringLiteral("--permfile"),
+         qEnvironmentVariable("PARLEVOX_BINARY_DIR") +
+             QStringLiteral("/src/tools/permfile/parlevox-permfile")});
+    QDeadlineTimer deadline(ReadyTimeoutMs);
+    QByteArray output;
+    while (!output.contains("DEMO-READY")) {
+        if (service.state() == QProcess::NotRunning) {
+            output += service.readAll();
+            error = QStringLiteral("the demo service stopped (its error output is above): ") +
+                    service.errorString() + u'\n' + QString::fromLocal8Bit(output);
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            error = QStringLiteral("the demo service was not ready within %1 s:\n")
+                        .arg(ReadyTimeoutMs / 1000) +
+                    QString::fromLocal8Bit(output);
+            service.kill();
+            service.waitForFinished();
+            return false;
+        }
+        if (service.waitForReadyRead(1000))
+            output += service.readAll();
+    }
+    return true;
+}
+
+} // namespace pv::test
