@@ -4,12 +4,12 @@
 #include "core/companions/portal_host.h"
 #include "core/companions/portal_request.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/private_files.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace pv {
 namespace {
@@ -34,8 +34,7 @@ void rememberCredentials(Settings& settings, const QString& dataFolder, const Se
 }
 
 bool storeAnswer(const QString& path, const QByteArray& body) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+    return savePrivateFile(path, body);
 }
 
 } // namespace

@@ -123,11 +123,25 @@ bool FtpFacade::FtpLogon() {
         m_ui.setConnectedState(true);
         return connectJobFolders();
     });
-    if (!result)
+    if (!result) {
+        // A session whose folders could not be entered (or whose connect was cancelled) is
+        // ended too, so the engine, the button and the lines all say "not connected".
+        dropSession();
         showDisconnected();
+    }
     m_ui.hideBusy();
     m_ui.setMainWindowEnabled(true);
     return result;
+}
+
+void FtpFacade::dropSession() {
+    guarded(QString(), false, [&] {
+        if (useWinInet())
+            m_winInet.Disconnect();
+        else if (m_ftps.connected())
+            m_ftps.logoff();
+        return true;
+    });
 }
 
 bool FtpFacade::FtpLogoff() {

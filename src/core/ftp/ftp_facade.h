@@ -77,6 +77,7 @@ private:
     bool reported(const QString& failurePrefix, const FtpResult& result);
     void showBusy();
     void showDisconnected();
+    void dropSession();
     void showTransferred(qint64 bytes);
     void startTransfer(qint64 size, const char* label);
 

@@ -4,6 +4,7 @@
 #include "core/jobs/local_paths.h"
 #include "core/jobs/local_store.h"
 #include "core/settings/data_folder.h"
+#include "core/settings/private_files.h"
 #include "core/ui/product_texts.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 namespace pv {
@@ -47,24 +47,14 @@ QString archiveRelativePath(QStringList names) {
     return names.join(u'/');
 }
 
-// Only an absolute folder can lie outside the data folder; a relative one (such as "C:\Archive",
-// the default on another platform) would scatter the archive into the current folder.
-QString archiveFolder(const Settings& settings) {
-    return QDir::isAbsolutePath(settings.ArchiveDir) ? QDir::cleanPath(settings.ArchiveDir)
-                                                     : QString();
-}
-
 bool liesInside(const QString& canonicalPath, const QString& canonicalRoot) {
     return !canonicalRoot.isEmpty() &&
            (canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + u'/'));
 }
 
 void writeReadMe(const QString& archive) {
-    QSaveFile readMe(QDir(archive).filePath(QStringLiteral("ReadMe.txt")));
-    if (!readMe.open(QIODevice::WriteOnly))
-        return;
-    readMe.write(QStringLiteral("Archive folder for %1.\r\n").arg(ShortProductName).toUtf8());
-    readMe.commit();
+    savePrivateFile(QDir(archive).filePath(QStringLiteral("ReadMe.txt")),
+                    QStringLiteral("Archive folder for %1.\r\n").arg(ShortProductName).toUtf8());
 }
 
 QStringList sourceFolders(int jobTypeFolderCount) {
@@ -92,7 +82,7 @@ bool moveOldFiles(const QString& dataFolder, const QString& source, const QDateT
         if (!isPlainFileName(file.fileName()) || file.suffix().size() > LongestListedExtension ||
             !staysInsideDataFolder(file, canonicalRoot) || file.lastModified() >= oldest)
             continue;
-        if (!targetMade && !(targetMade = QDir().mkpath(target)))
+        if (!targetMade && !(targetMade = makePrivateFolder(target)))
             return true;
         if (moveWithoutReplacing(file.filePath(), QDir(target).filePath(file.fileName())) &&
             ++moved > MovesBeforeStop)
@@ -102,6 +92,22 @@ bool moveOldFiles(const QString& dataFolder, const QString& source, const QDateT
 }
 
 } // namespace
+
+QString archiveFolder(const QString& dataFolder, const Settings& settings) {
+    if (settings.ArchiveDir == Settings().ArchiveDir)
+        return QDir(dataFolder).absoluteFilePath(QStringLiteral("Archive"));
+    return QDir::isAbsolutePath(settings.ArchiveDir) ? QDir::cleanPath(settings.ArchiveDir)
+                                                     : QString();
+}
+
+bool archiveFolderIsReady(const QString& dataFolder, const Settings& settings) {
+    const QString archive = archiveFolder(dataFolder, settings);
+    if (archive.isEmpty())
+        return false;
+    if (settings.ArchiveDir == Settings().ArchiveDir)
+        return makePrivateFolder(archive);
+    return QFileInfo(archive).isDir();
+}
 
 QString localStorePath(const QString& dataFolder, const QString& relativePath) {
     const std::optional<QStringList> names = plainNames(relativePath);
@@ -128,23 +134,23 @@ bool RemoveOrArchiveFile(const QString& dataFolder, const Settings& settings,
         return false;
     if (!settings.DoArchive)
         return QFile::remove(source);
-    const QString archive = archiveFolder(settings);
+    const QString archive = archiveFolder(dataFolder, settings);
     if (archive.isEmpty())
         return false;
     const QString target =
         QDir(archive).filePath(QString::number(QDate::currentDate().year()) + u'/' +
                                archiveRelativePath(*plainNames(relativePath)));
-    return QDir().mkpath(QFileInfo(target).path()) && moveWithoutReplacing(source, target);
+    return makePrivateFolder(QFileInfo(target).path()) && moveWithoutReplacing(source, target);
 }
 
 void ArchiveOldFiles(const LocalStore& store) {
-    const QString archive = archiveFolder(store.settings);
+    const QString archive = archiveFolder(store.dataFolder, store.settings);
     if (archive.isEmpty())
         return;
     const QDateTime oldest = QDateTime::currentDateTime().addDays(-store.settings.ArchiveDays);
     const QDir yearFolder(QDir(archive).filePath(QString::number(oldest.date().year())));
     if (!yearFolder.exists()) {
-        if (!QDir().mkpath(yearFolder.path()))
+        if (!makePrivateFolder(yearFolder.path()))
             return;
         writeReadMe(archive);
     }

@@ -10,6 +10,15 @@ namespace pv {
 
 struct LocalStore;
 
+// The archive folder of `ArchiveDir`: the data folder's "Archive" when the setting is missing
+// or holds the legacy default "C:\Archive" (meaningless here); empty for any other relative
+// path, which is not a usable folder.
+QString archiveFolder(const QString& dataFolder, const Settings& settings);
+
+// Whether archiving has its folder: a folder the user named must exist; the default one in the
+// data folder is made when missing. The start-up warning is shown when this is false.
+bool archiveFolderIsReady(const QString& dataFolder, const Settings& settings);
+
 // The absolute path of a file of the local store named relative to the data folder
 // ("type3/<name>", "Headers/<name>", "Documents/Done/<name>"; "/" or "\" between plain names),
 // with the job-type folder found without regard to case. Empty when the name is not such a

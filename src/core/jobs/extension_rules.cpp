@@ -9,7 +9,6 @@ namespace {
 
 const QString BuiltInVoiceExtensions =
     QStringLiteral(".wav.vox.dss.ds2.mp3.msv.dvf.m4a.mp4.mpg.wma");
-const QString HeaderExtensions = QStringLiteral(".hdr.hdr_");
 
 using ExtensionPair = std::pair<const char*, const char*>;
 const std::array<ExtensionPair, 11> VoiceTwins{{
@@ -74,7 +73,8 @@ bool isDocument(const QString& fileName, const Settings& settings) {
 }
 
 bool isHeader(const QString& fileName) {
-    return inExtensionList(fileExtension(fileName), HeaderExtensions);
+    const QString extension = fileExtension(fileName);
+    return extension == QLatin1String(".hdr") || extension == QLatin1String(".hdr_");
 }
 
 QString twinExtension(const QString& plainExtension, const Settings& settings) {

@@ -1,5 +1,7 @@
 #include "core/jobs/file_cipher.h"
 
+#include "core/settings/code_page.h"
+#include "core/settings/private_files.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
 
@@ -27,6 +29,8 @@ const QString kNotWholeBlocks =
 const QString kBadPadding =
     QStringLiteral("Rijndael: Invalid padding (wrong pass phrase or damaged file)");
 const QString kCipherFailed = QStringLiteral("Rijndael: Cipher failure");
+const QString kNotInCodePage =
+    QStringLiteral("Rijndael: The pass phrase holds characters outside the Windows-1252 code page");
 
 constexpr int kMaxPassPhraseBytes = 255;
 // Large chunks keep the per-call overhead small; a multiple of the block size, so only the
@@ -75,11 +79,13 @@ struct OpenFiles {
     CipherResult open() {
         if (!input.open(QIODevice::ReadOnly))
             return {kInputNotFound};
-        if (!output.open(QIODevice::WriteOnly))
-            return {kOutputNotOpened};
+        if (!openPrivate(output))
+            return {kOutputNotOpened, true};
         return {};
     }
-    CipherResult commit() { return output.commit() ? CipherResult{} : CipherResult{kWriteFailed}; }
+    CipherResult commit() {
+        return output.commit() ? CipherResult{} : CipherResult{kWriteFailed, true};
+    }
 };
 
 // Validates the PKCS#7 padding of the last plaintext block; gives its length or -1.
@@ -107,10 +113,14 @@ CipherResult runWithPassPhrase(CipherStep step, const QString& inputPath, const 
     return result;
 }
 
-// The setting holds text; the cipher works on its UTF-8 bytes, which are wiped after use.
+// The setting holds text; the cipher works on its code-page bytes, as the service's tools do,
+// and wipes them after use.
 CipherResult runWithPassword(CipherStep step, const QString& inputPath, const QString& outputPath,
                              const QString& password) {
-    QByteArray passPhrase = password.toUtf8();
+    std::optional<QByteArray> encoded = toCodePage(password);
+    if (!encoded)
+        return {kNotInCodePage};
+    QByteArray& passPhrase = *encoded;
     const CipherResult result = runWithPassPhrase(step, inputPath, outputPath, passPhrase);
     OPENSSL_cleanse(passPhrase.data(), static_cast<size_t>(passPhrase.size()));
     return result;
@@ -119,7 +129,7 @@ CipherResult runWithPassword(CipherStep step, const QString& inputPath, const QS
 bool copyUnchanged(const QString& sourcePath, const QString& destinationPath) {
     if (QFileInfo::exists(destinationPath) && !QFile::remove(destinationPath))
         return false;
-    return QFile::copy(sourcePath, destinationPath);
+    return copyPrivate(sourcePath, destinationPath);
 }
 
 } // namespace
@@ -169,7 +179,7 @@ CipherResult FileCipher::EncFile(const QString& inputPath, const QString& output
                               static_cast<int>(got)) != 1)
             return {kCipherFailed};
         if (!writeAll(files.output, sealed.data(), sealedBytes))
-            return {kWriteFailed};
+            return {kWriteFailed, true};
         if (got < kChunkBytes)
             break;
     }
@@ -177,7 +187,7 @@ CipherResult FileCipher::EncFile(const QString& inputPath, const QString& output
     if (EVP_EncryptFinal_ex(context.get(), sealed.data(), &paddingBytes) != 1)
         return {kCipherFailed};
     if (!writeAll(files.output, sealed.data(), paddingBytes))
-        return {kWriteFailed};
+        return {kWriteFailed, true};
     return files.commit();
 }
 
@@ -213,7 +223,7 @@ CipherResult FileCipher::DecFile(const QString& inputPath, const QString& output
                 holdingBlock ? plain.data() : plain.data() + kCipherBlockBytes;
             const qint64 ready = plain.data() + plainBytes - from;
             if (!writeAll(files.output, from, ready))
-                return {kWriteFailed};
+                return {kWriteFailed, true};
             std::memcpy(plain.data(), plain.data() + plainBytes, kCipherBlockBytes);
             holdingBlock = true;
         }
@@ -226,7 +236,7 @@ CipherResult FileCipher::DecFile(const QString& inputPath, const QString& output
     if (padding < 0)
         return {kBadPadding};
     if (!writeAll(files.output, plain.data(), kCipherBlockBytes - padding))
-        return {kWriteFailed};
+        return {kWriteFailed, true};
     return files.commit();
 }
 

@@ -19,6 +19,7 @@ using CipherKey = std::array<unsigned char, kCipherKeyBytes>;
 // Outcome of a cipher step: an empty error means success.
 struct CipherResult {
     QString error;
+    bool outputFailed = false; // the output could not be written (not the cipher's fault)
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -53,7 +54,8 @@ CipherResult encryptFile(const QString& inputPath, const QString& outputPath,
                          const QByteArray& passPhrase);
 CipherResult decryptFile(const QString& inputPath, const QString& outputPath,
                          const QByteArray& passPhrase);
-// The same for a pass phrase held as a setting: its UTF-8 bytes, wiped after use.
+// The same for a pass phrase held as text: its Windows-1252 bytes, wiped after use; text the
+// code page cannot hold is refused.
 CipherResult encryptFileWithPassword(const QString& inputPath, const QString& outputPath,
                                      const QString& password);
 CipherResult decryptFileWithPassword(const QString& inputPath, const QString& outputPath,

@@ -1,9 +1,10 @@
 #include "core/jobs/header_file.h"
 
+#include "core/settings/code_page.h"
+#include "core/settings/private_files.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringConverter>
 
 namespace pv {
 
@@ -32,18 +33,13 @@ QString joinQuoted(const QStringList& values) {
     return parts.join(Comma);
 }
 
-// Headers come from other clients through the server in the 8-bit code page or in UTF-8.
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-QByteArray encodeText(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() > 0xff)
-            return text.toUtf8();
-    return text.toLatin1();
+// A control character (a line break, a tab, a NUL) would break the line or end the record
+// early for a reader; like the dialog's line breaks it becomes a blank.
+QString withBlanksForControls(QString value) {
+    for (QChar& c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    return value;
 }
 
 QStringList splitLines(QString text) {
@@ -111,7 +107,7 @@ std::optional<QStringList> readHeaderValues(const QString& path) {
     if (!QFileInfo(path).isFile() || file.size() > MaxHeaderBytes ||
         !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QStringList lines = splitLines(decodeText(file.readAll()));
+    const QStringList lines = splitLines(fromCodePage(file.readAll()));
     if (lines.size() != 2 || !lines[0].startsWith(Quote))
         return std::nullopt;
     QStringList values = splitCommaText(lines[1]).mid(0, HeaderFieldCount);
@@ -122,20 +118,18 @@ std::optional<QStringList> readHeaderValues(const QString& path) {
 
 bool writeHeaderFile(const QString& path, const QStringList& values, QString* error) {
     QStringList trimmed;
-    for (int i = 0; i < HeaderFieldCount; ++i) {
-        // A line break inside a value would make the file unreadable as a header.
-        QString value = values.value(i);
-        value.replace(u'\r', u' ').replace(u'\n', u' ');
-        trimmed.append(value.trimmed());
+    for (int i = 0; i < HeaderFieldCount; ++i)
+        trimmed.append(withBlanksForControls(values.value(i)).trimmed());
+    const std::optional<QByteArray> record = toCodePage(joinQuoted(trimmed));
+    if (!record) {
+        if (error)
+            *error = QStringLiteral("A value holds a character the header's code page "
+                                    "(Windows-1252) cannot hold.");
+        return false;
     }
-    const QByteArray content = encodeText(joinQuoted(headerFieldNames())) + LineEnd +
-                               encodeText(joinQuoted(trimmed)) + LineEnd;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    const QByteArray content =
+        joinQuoted(headerFieldNames()).toLatin1() + LineEnd + *record + LineEnd;
+    return savePrivateFile(path, content, error);
 }
 
 } // namespace pv

@@ -23,10 +23,13 @@ QStringList splitCommaText(const QString& line);
 // be read or is not valid.
 std::optional<QStringList> readHeaderValues(const QString& path);
 
-// Writes the header atomically with the first HeaderFieldCount values (missing ones empty);
-// values lose their leading and trailing blanks, line breaks inside them become blanks, and
-// quotation marks inside them are doubled. Returns false (with a reason) when the file cannot be
-// written.
+// Headers are 8-bit Windows-1252 text both ways, as the service's tools read them; a value with
+// a character outside it is refused where it is typed (fitsCodePage), and here too.
+//
+// Writes the header atomically (0600) with the first HeaderFieldCount values (missing ones
+// empty); values lose their leading and trailing blanks, control characters inside them (line
+// breaks, tabs, NUL) become blanks, and quotation marks inside them are doubled. Returns false
+// (with a reason) when a value does not fit the code page or the file cannot be written.
 bool writeHeaderFile(const QString& path, const QStringList& values, QString* error = nullptr);
 
 } // namespace pv

@@ -35,20 +35,22 @@ RowLess textLess(int column) {
     };
 }
 
-// Reading a date text back is slow; each distinct text is read once per sort.
-RowLess dateLess(const JobList& list, int column) {
+// Reading a date text back is slow; each distinct text is read once, when first compared (the
+// list keeps the comparison for rows added later).
+RowLess dateLess(int column) {
     auto times = std::make_shared<QHash<QString, QDateTime>>();
-    for (const JobRow& row : list.rows()) {
-        const QString text = row.texts.value(column);
-        if (!times->contains(text))
-            times->insert(text, parseDateTime(text));
-    }
-    return [times, column](const JobRow& a, const JobRow& b) {
-        return times->value(a.texts.value(column)) < times->value(b.texts.value(column));
+    const auto timeOf = [times](const QString& text) {
+        auto found = times->constFind(text);
+        if (found == times->constEnd())
+            found = times->insert(text, parseDateTime(text));
+        return *found;
+    };
+    return [timeOf, column](const JobRow& a, const JobRow& b) {
+        return timeOf(a.texts.value(column)) < timeOf(b.texts.value(column));
     };
 }
 
-RowLess columnLess(const JobList& list, int column) {
+RowLess keyLess(int column) {
     switch (column) {
     case ColType:
         return [](const JobRow& a, const JobRow& b) { return typeNumber(a) < typeNumber(b); };
@@ -57,10 +59,22 @@ RowLess columnLess(const JobList& list, int column) {
         return [](const JobRow& a, const JobRow& b) { return sizeKilobytes(a) < sizeKilobytes(b); };
     case ColDateModified:
     case ColDateCreated:
-        return dateLess(list, column);
+        return dateLess(column);
     default:
         return textLess(column);
     }
+}
+
+// Rows with equal keys are ordered by name, so they stand the same way after every refresh.
+RowLess columnLess(int column) {
+    RowLess key = keyLess(column);
+    if (column == ColFileName)
+        return key;
+    return [key, name = textLess(ColFileName)](const JobRow& a, const JobRow& b) {
+        if (key(a, b))
+            return true;
+        return !key(b, a) && name(a, b);
+    };
 }
 
 bool hasStatus(const JobRow& row, QStringView letters) {
@@ -73,7 +87,13 @@ bool hasStatus(const JobRow& row, QStringView letters) {
 void SortList(JobList& list, bool ascending, int column) {
     if (column < 0 || column >= list.columnCount())
         return;
-    list.sortRows(column, ascending, columnLess(list, column));
+    list.sortRows(column, ascending, columnLess(column));
+}
+
+void SetSortState(JobList& list, bool ascending, int column) {
+    if (column < 0 || column >= list.columnCount())
+        return;
+    list.setSortState(column, ascending, columnLess(column));
 }
 
 void ShowSelectionSummary(const JobList& list, const Settings& settings, UserInterface& ui) {

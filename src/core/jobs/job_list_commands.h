@@ -9,9 +9,14 @@
 
 namespace pv {
 
-// Sorts by `column` with that column's comparison; descending is the exact reverse of
-// ascending. The list keeps the column and direction (the header arrow follows them).
+// Sorts by `column` with that column's comparison, rows with equal keys by name; descending is
+// the exact reverse of ascending. The list keeps the column and direction (the header arrow
+// shows them while the rows stay in that order).
 void SortList(JobList& list, bool ascending, int column);
+
+// Takes a saved column and direction as the list's sort state without moving rows, so the
+// first header click reverses the saved direction.
+void SetSortState(JobList& list, bool ascending, int column);
 
 // Count, kilobytes and minutes of dictation of the selected rows, in the main status bar.
 void ShowSelectionSummary(const JobList& list, const Settings& settings, UserInterface& ui);

@@ -61,6 +61,10 @@ QString mid(const QString& text, int position, int length) {
     return text.mid(position - 1, length);
 }
 
+bool isJobShaped(const QString& fileName) {
+    return nameWithoutExtension(fileName).size() >= TranscriptionistStart + CodeLength - 1;
+}
+
 QString nameWithoutExtension(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot < 0 ? fileName : fileName.left(dot);

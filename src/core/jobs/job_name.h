@@ -15,6 +15,11 @@ QString mid(const QString& text, int position, int length = -1);
 // The name without its extension (everything before the last dot).
 QString nameWithoutExtension(const QString& fileName);
 
+// Whether a name has the job-name layout at least up to the transcriptionist code (positions
+// 1-21) before its extension: a download renames those positions, and on a shorter name the
+// rename would write over the extension.
+bool isJobShaped(const QString& fileName);
+
 // Status text and small-image index (NoImage for an unknown letter) of a name's first two
 // characters.
 QString StatusText(const QString& firstTwo);

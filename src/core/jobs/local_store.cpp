@@ -106,14 +106,16 @@ public:
     std::optional<JobRow> rowOf(const QFileInfo& file, const QString& typeText) {
         const QString name = file.fileName();
         const QDateTime modified = file.lastModified();
-        if (!isPlainFileName(name) || !staysInsideDataFolder(file, m_folders.canonicalRoot) ||
-            name.size() <= ShortestName || !isVoiceFile(name, m_store.settings))
+        if (!isPlainFileName(name) || !staysInsideDataFolder(file, m_folders.canonicalRoot))
             return std::nullopt;
+        // The age filter comes first, so an old file of any kind counts as hidden.
         const QChar first = name.at(0);
         if (modified < m_oldest && first != u'N' && first != u'S' && first != u'.') {
             ++m_totals.hidden;
             return std::nullopt;
         }
+        if (name.size() <= ShortestName || !isVoiceFile(name, m_store.settings))
+            return std::nullopt;
         reportProgress();
         const qint64 kilobytes = std::llround(double(file.size()) / 1024.0);
         const double minutes = dictationMinutes(

@@ -21,7 +21,8 @@ struct LocalStore {
     const QStringList& permissionList; // 45-character user records
     JobList& localList;
     UserInterface& ui;
-    int jobTypeFolderCount = 9; // the highest job type with a local folder
+    // The highest job type with a local folder (N): counted at start-up, raised by connect.
+    int jobTypeFolderCount = 9;
     std::function<void(const QString&)> log;
 };
 

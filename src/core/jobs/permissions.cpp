@@ -103,7 +103,19 @@ PermissionResult ApplyDownloadedPermissions(Permissions& permissions, const QStr
                                             const QString& userCode, const QString& role,
                                             UserInterface& ui) {
     ui.processEvents();
-    if (!DecryptPermissionFile(encPath, permDatPath, permFileKey).ok()) {
+    const CipherResult decrypted = DecryptPermissionFile(encPath, permDatPath, permFileKey);
+    // A perm.dat that cannot be replaced is the data folder's fault, not the administrator's:
+    // the old file stays and the connect goes on as without a permission file.
+    if (decrypted.outputFailed) {
+        permissions.userRecord.clear();
+        ui.showMessage(QStringLiteral("Parlevox"),
+                       QStringLiteral("The permissions could not be stored in %1 (%2).  Check "
+                                      "that the data folder can be written.")
+                           .arg(QDir::toNativeSeparators(permDatPath), decrypted.error),
+                       MessageIcon::Warning);
+        return PermissionResult::DownloadFailed;
+    }
+    if (!decrypted.ok()) {
         ui.showMessage(QStringLiteral("Parlevox Error"),
                        QStringLiteral("Error reading permissions.  Contact the administrator to "
                                       "check permissions."),

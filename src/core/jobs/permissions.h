@@ -55,7 +55,8 @@ CipherResult DecryptPermissionFile(const QString& encPath, const QString& permDa
                                    const QString& permFileKey);
 
 // Everything after enc.prm has been fetched: decrypt it into perm.dat, reread the list, find
-// the user's record and say so in the status bar.
+// the user's record and say so in the status bar. A perm.dat that cannot be written is shown
+// and gives DownloadFailed (the old file and list stay, the user's record is cleared).
 PermissionResult ApplyDownloadedPermissions(Permissions& permissions, const QString& encPath,
                                             const QString& permDatPath, const QString& permFileKey,
                                             const QString& userCode, const QString& role,

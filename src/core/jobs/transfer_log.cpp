@@ -1,6 +1,7 @@
 #include "core/jobs/transfer_log.h"
 
 #include "core/jobs/display_format.h"
+#include "core/settings/private_files.h"
 #include "core/settings/text_editor_setting.h"
 #include "core/ui/user_interface.h"
 
@@ -48,7 +49,8 @@ bool copyLogTail(UserInterface& ui, const QString& logPath, const QString& trimP
         return false;
     }
     QFile trim(trimPath);
-    if (!trim.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!trim.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !trim.setPermissions(OwnerOnlyFile)) {
         ui.addBusyLine(QStringLiteral("Unable to open log.tmp"));
         return false;
     }
@@ -83,7 +85,7 @@ std::optional<QByteArrayList> nonEmptyLines(const QString& path) {
 
 bool writeLines(const QString& path, const QByteArrayList& lines) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!openPrivate(file))
         return false;
     for (const QByteArray& line : lines)
         file.write(line + "\r\n");
@@ -109,7 +111,7 @@ void TransferLog::WriteLog(const QString& message) {
         return;
     m_ui.setConnectionLine(message);
     QFile log(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || !log.setPermissions(OwnerOnlyFile)) {
         m_ui.showMessage(QStringLiteral("FTP Error"), kOpenError, MessageIcon::None);
         return;
     }
@@ -125,7 +127,8 @@ void TransferLog::ClearLog(const QString& textEditor) {
                          MessageIcon::Question, Yes | No, Yes) != Yes)
         return;
     QFile log(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !log.setPermissions(OwnerOnlyFile)) {
         m_ui.showMessage(QStringLiteral("Error"), kOpenError, MessageIcon::None);
         return;
     }

@@ -1,7 +1,10 @@
 #include "core/settings/data_folder.h"
 
+#include "core/settings/private_files.h"
+
 #include <QDir>
 #include <QSet>
+#include <QTemporaryFile>
 
 namespace pv {
 
@@ -29,19 +32,29 @@ DataFolderChoice resolveDataFolder(const QString& appDataDir, bool useInstallDir
     DataFolderChoice choice;
     if (!appDataDir.isEmpty()) {
         choice.path = withTrailingSlash(appDataDir);
-    } else {
-        if (userDataBase.isEmpty() || !QDir(userDataBase).exists()) {
-            choice.path = withTrailingSlash(programDir);
-        } else {
-            const QString folder = productFolder(userDataBase);
-            QDir().mkpath(folder);
-            choice.path = withTrailingSlash(folder);
-        }
-        choice.writeAppDataDir = true;
+    } else if (!userDataBase.isEmpty()) {
+        // A fresh account may not have its per-user data folder yet: it is made, never
+        // replaced by the program's folder, which may be shared or a system folder.
+        choice.path = withTrailingSlash(productFolder(userDataBase));
+        choice.appDataDirToWrite = choice.path;
     }
     if (useInstallDir)
         choice.path = withTrailingSlash(programDir);
     return choice;
+}
+
+QString prepareDataFolder(const QString& path) {
+    if (path.isEmpty())
+        return QStringLiteral("the account has no per-user data location (is HOME set?)");
+    QString error;
+    if (!makePrivateFolder(path, &error))
+        return error;
+    if (!QDir::setCurrent(path))
+        return QStringLiteral("it cannot be opened");
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral("write-check-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("files cannot be written in it (%1)").arg(probe.errorString());
+    return {};
 }
 
 bool createLocalFolders(const QString& dataFolder, QString* failedFolder) {
@@ -51,7 +64,7 @@ bool createLocalFolders(const QString& dataFolder, QString* failedFolder) {
     for (const char* name : {"Documents", "Headers", "Voice", "Templates"})
         folders << QDir(dataFolder).filePath(QLatin1String(name));
     for (const QString& folder : folders) {
-        if (!QDir().mkpath(folder)) {
+        if (!makePrivateFolder(folder)) {
             if (failedFolder)
                 *failedFolder = folder;
             return false;

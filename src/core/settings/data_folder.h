@@ -8,18 +8,23 @@
 namespace pv {
 
 struct DataFolderChoice {
-    QString path;                 // absolute, always ending in "/"
-    bool writeAppDataDir = false; // the choice must be stored as AppDataDir
+    QString path;              // absolute, always ending in "/"
+    QString appDataDirToWrite; // not empty: the per-user choice to store as AppDataDir
 };
 
 // appDataDir and useInstallDir are the registry values; userDataBase stands in for %APPDATA%
-// (the per-user data location); programDir is the executable's folder. Creates the folder
-// under userDataBase when that is chosen.
+// (the per-user data location, made when it does not exist yet); programDir is the
+// executable's folder, used only under useInstallDir, which is never stored as AppDataDir.
+// Nothing is created here: prepareDataFolder makes the chosen folder.
 DataFolderChoice resolveDataFolder(const QString& appDataDir, bool useInstallDir,
                                    const QString& userDataBase, const QString& programDir);
 
-// The folders every start creates: Type1 … Type9, Documents, Headers, Voice, Templates.
-// Returns false (with the failing folder in failedFolder) when one cannot be created.
+// Creates the data folder (0700, with any missing parents), makes it the current directory
+// and checks that files can be written in it. Empty when it is ready, else why it is not.
+QString prepareDataFolder(const QString& path);
+
+// The folders every start creates: Type1 … Type9, Documents, Headers, Voice, Templates (0700
+// when new). Returns false (with the failing folder in failedFolder) when one cannot be made.
 bool createLocalFolders(const QString& dataFolder, QString* failedFolder = nullptr);
 
 // The highest job type N with a local folder: 9, raised while "Type" + (N+1) exists (names

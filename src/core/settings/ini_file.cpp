@@ -1,9 +1,9 @@
 #include "core/settings/ini_file.h"
 
+#include "core/settings/private_files.h"
 #include "core/settings/profile_value.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace pv {
 
@@ -37,7 +37,7 @@ bool hasLineBreak(const QString& text) {
 }
 
 bool isWritable(const QString& section, const QString& key, const QString& value) {
-    return !section.isEmpty() && !key.trimmed().isEmpty() && !hasLineBreak(section) &&
+    return !section.trimmed().isEmpty() && !key.trimmed().isEmpty() && !hasLineBreak(section) &&
            !hasLineBreak(key) && !hasLineBreak(value) && !section.contains(QLatin1Char(']')) &&
            !key.contains(QLatin1Char('=')) && !key.trimmed().startsWith(QLatin1Char('['));
 }
@@ -150,20 +150,15 @@ bool IniFile::save() const {
     QByteArray content = m_hasBom ? utf8Bom : QByteArray();
     for (const QByteArray& line : m_lines)
         content += line + m_lineEnd;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() does not report a short write met while emptying its buffer, so flush first;
-    // an uncommitted file is discarded and the old file stays.
-    if (file.write(content) != content.size() || !file.flush())
-        return false;
-    return file.commit();
+    return savePrivateFile(m_path, content);
 }
 
+// Section names are trimmed on both sides, as the reader trims the names in the file.
 std::optional<IniFile::Range> IniFile::findSection(const QString& section) const {
+    const QString wanted = section.trimmed();
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const std::optional<QString> name = sectionName(m_lines[i]);
-        if (!name || name->compare(section, Qt::CaseInsensitive) != 0)
+        if (!name || name->compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         qsizetype end = i + 1;
         while (end < m_lines.size() && !sectionName(m_lines[end]))
@@ -187,7 +182,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     const QByteArray line = keyLine(key.trimmed(), value);
     const std::optional<Range> range = findSection(section);
     if (!range) {
-        m_lines.append('[' + section.toUtf8() + ']');
+        m_lines.append('[' + section.trimmed().toUtf8() + ']');
         m_lines.append(line);
         return;
     }

@@ -42,6 +42,10 @@ bool writeUseInstallDir(bool use) {
     return writeValue(useInstallDirValue, profileBool(use));
 }
 
+QString location() {
+    return clientSettings().fileName();
+}
+
 QString readPlayerInstallDir() {
     const QSettings player(QSettings::NativeFormat, QSettings::UserScope, organisation,
                            QStringLiteral("SoundDeck"));

@@ -15,6 +15,9 @@ bool writeAppDataDir(const QString& folder);
 bool readUseInstallDir();
 bool writeUseInstallDir(bool use);
 
+// Where the two values are kept, to name it to the user.
+QString location();
+
 // The companion audio player's install folder; empty when the player did not record one.
 QString readPlayerInstallDir();
 

@@ -1,7 +1,9 @@
 #include "core/transfer/connect_command.h"
 
 #include "core/ftp/ftp_facade.h"
+#include "core/jobs/local_store.h"
 #include "core/settings/data_folder.h"
+#include "core/settings/private_files.h"
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/hand_over_settings.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace pv {
 
@@ -26,8 +29,11 @@ bool connect(ConnectionContext& context, const LoginStep& login) {
     context.permissionsUnreadable = false;
     bool connected = false;
     if (login() && handOverSucceeded(context.dataFolder)) {
-        context.highestJobType = importHandOverSettings(context.dataFolder, context.settings);
-        createHigherJobTypeFolders(context.dataFolder, context.highestJobType);
+        const int highestJobType = importHandOverSettings(context.dataFolder, context.settings);
+        createHigherJobTypeFolders(context.dataFolder, highestJobType);
+        // The local store holds the one count of type folders its scans cover.
+        context.localStore.jobTypeFolderCount =
+            std::max(highestJobType, countJobTypeFolders(context.dataFolder));
         connected = ConnectOrDisconnect(context, true);
     } else {
         context.ui.setConnectedState(false);
@@ -75,7 +81,7 @@ void RefreshConnection(ConnectionContext& context) {
 bool createHigherJobTypeFolders(const QString& dataFolder, int highestJobType) {
     bool created = true;
     for (int jobType = kFirstHigherJobType; jobType <= highestJobType; ++jobType)
-        created = QDir().mkpath(jobTypeFolder(dataFolder, jobType)) && created;
+        created = makePrivateFolder(jobTypeFolder(dataFolder, jobType)) && created;
     return created;
 }
 

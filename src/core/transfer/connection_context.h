@@ -40,7 +40,6 @@ struct ConnectionContext {
     // Empty until the reports set it (this module does not depend on them).
     std::function<void()> RebuildStatusSummary;
 
-    int highestJobType = 9;   // MaxJobType(UserType, 9) as of the last import
     QString connectedFolders; // the folders the last connect listed, " 03, 12" or " 1, 3,"
     // enc.prm could not be decrypted: the user has been told and the program must end.
     bool permissionsUnreadable = false;

@@ -120,7 +120,12 @@ void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
         if (limitReached(context, limit))
             break;
         const std::optional<DownloadJob> job = downloadJobAt(context, row);
-        if (!job || !downloadAttachments(context, *job, temporaryFile, count)) {
+        if (!job) {
+            context.log(DownloadFailed + context.serverList.caption(row) +
+                        QStringLiteral("  (not a job name)"));
+            continue;
+        }
+        if (!downloadAttachments(context, *job, temporaryFile, count)) {
             context.log(DownloadFailed + context.serverList.caption(row));
             continue;
         }

@@ -111,7 +111,7 @@ std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int s
     job.jobName = context.serverList.caption(serverRow);
     job.folder = context.serverList.text(serverRow, ColType);
     job.localFolder = localTypeFolder(context.dataFolder, job.folder);
-    if (job.localFolder.isEmpty() || !isPlainFileName(job.jobName))
+    if (job.localFolder.isEmpty() || !isPlainFileName(job.jobName) || !isJobShaped(job.jobName))
         return std::nullopt;
     job.targetName = targetNameOf(job.jobName, context.settings.TransID);
     job.lockName = withLetter(job.targetName, u'L');

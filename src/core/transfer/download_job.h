@@ -30,8 +30,8 @@ struct DownloadJob {
 // Position 1 of a job name; the null character for an empty name.
 QChar statusLetterOf(const QString& jobName);
 
-// The job at a server row, or nothing when its name or folder cannot safely become a local
-// path.
+// The job at a server row, or nothing when its name is not job-shaped or its name or folder
+// cannot safely become a local path.
 std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int serverRow);
 
 // Fetches each attachment through the temporary file into Headers or Documents, decrypting names

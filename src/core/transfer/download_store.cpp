@@ -3,6 +3,7 @@
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/file_cipher.h"
 #include "core/settings/data_folder.h"
+#include "core/settings/private_files.h"
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
 #include "core/ui/user_interface.h"
@@ -30,7 +31,7 @@ bool replaceByRename(const QString& source, const QString& destination) {
 bool replaceByCopy(const QString& source, const QString& destination) {
     QFile input(source);
     QSaveFile output(destination);
-    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
+    if (!input.open(QIODevice::ReadOnly) || !openPrivate(output))
         return false;
     constexpr qint64 ChunkBytes = 1 << 20;
     while (!input.atEnd()) {
@@ -89,7 +90,8 @@ bool storeTransferFile(ConnectionContext& context, const QString& temporaryFile,
         }
     }
     QFile::remove(temporaryFile);
-    return stored;
+    // However the file came (renamed, copied or deciphered), it holds a patient's data.
+    return stored && makeFilePrivate(destination);
 }
 
 } // namespace pv

@@ -61,11 +61,19 @@ public:
     std::vector<int> selectedRows() const;
     int selectedCount() const;
 
-    // Sort state: the column and direction last sorted by, and the header arrow shown.
+    using RowLess = std::function<bool(const JobRow&, const JobRow&)>;
+
+    // Sort state: the column and direction last sorted by (what a header click reverses and
+    // what is saved at exit), with the column's comparison.
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }
-    void sortRows(int column, bool ascending,
-                  const std::function<bool(const JobRow&, const JobRow&)>& less);
+    // Whether the rows stand in the order of the sort state, so the header arrow may show:
+    // rows added or changed out of that order (a listing, a rename) end it until the next sort.
+    bool inSortOrder() const { return m_inSortOrder; }
+    // Stable: rows that compare equal keep their order.
+    void sortRows(int column, bool ascending, RowLess less);
+    // Takes a sort state without moving any row (a saved state at start-up).
+    void setSortState(int column, bool ascending, RowLess less);
 
     void addObserver(JobListObserver* observer);
     void removeObserver(JobListObserver* observer);
@@ -79,8 +87,14 @@ private:
     QStringList m_captions;
     std::vector<JobRow> m_rows;
     std::vector<JobListObserver*> m_observers;
+    bool ordered(const JobRow& first, const JobRow& second) const;
+    bool rangeOrdered(int first, int last) const;
+    void checkOrder(int first, int last);
+
     int m_sortColumn = -1;
     bool m_sortAscending = false;
+    RowLess m_less;
+    bool m_inSortOrder = false;
 };
 
 } // namespace pv

@@ -7,7 +7,6 @@ namespace pv {
 
 inline const QString ShortProductName = QStringLiteral("Parlevox");
 inline const QString MainWindowCaption = QStringLiteral("Parlevox Transcriptionist Plugin");
-inline const QString ApplicationTitle = QStringLiteral("PV Transcriptionist");
 // Name of the single-instance guard.
 inline const QString InstanceGuardName = QStringLiteral("Quokka");
 

@@ -74,8 +74,10 @@ public:
     virtual void processEvents() = 0;
 
     // Starts a program detached, with its arguments as a list (never through a shell).
+    // A failure is shown to the user, naming what was missing; the result tells the caller.
     virtual bool launchProgram(const QString& program, const QStringList& arguments) = 0;
-    // Opens a file or web address with the desktop's default handler.
+    // Opens a file, folder or web address with the desktop's default handler; a failure is
+    // shown as for launchProgram.
     virtual bool openWithDesktop(const QString& pathOrUrl) = 0;
 };
 

@@ -1,4 +1,6 @@
 #include "core/ui/product_texts.h"
+#include "gui/app/application_identity.h"
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "gui/app/single_instance.h"
 
@@ -8,18 +10,22 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Corvantek"));
-    QApplication::setApplicationName(QStringLiteral("Parlevox Transcriptionist"));
-    QApplication::setApplicationDisplayName(pv::ApplicationTitle);
-    QApplication::setApplicationVersion(QStringLiteral(PARLEVOX_VERSION));
+    pv::setApplicationIdentity();
 
     pv::SingleInstance instance(pv::InstanceGuardName);
     const bool first = instance.becomeFirstInstance();
     if (!first && instance.askRunningInstanceToRestore())
         return 0;
 
+    const pv::DataFolderStart dataFolder = pv::enterDataFolder();
+    if (!dataFolder.error.isEmpty()) {
+        qCritical("%s", qPrintable(dataFolder.error));
+        QMessageBox::critical(nullptr, pv::ShortProductName, dataFolder.error);
+        return 1;
+    }
+
     try {
-        pv::TfrmMainForm mainForm;
+        pv::TfrmMainForm mainForm(dataFolder.path);
         QObject::connect(&instance, &pv::SingleInstance::restoreRequested, &mainForm,
                          &pv::TfrmMainForm::restoreAndRaise);
         mainForm.show();

@@ -7,7 +7,6 @@
 #include "core/jobs/remote_listing.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/job_type_suffix.h"
-#include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/text_editor_setting.h"
@@ -31,7 +30,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStandardPaths>
+#include <QMouseEvent>
 
 namespace pv {
 
@@ -40,9 +39,9 @@ constexpr int MinimumHeight = 300;
 constexpr int ServerListMinimumHeight = 100;
 } // namespace
 
-TfrmMainForm::TfrmMainForm(QWidget* parent)
-    : QMainWindow(parent), m_localList(localColumnCaptions()),
-      m_serverList(serverColumnCaptions()) {
+TfrmMainForm::TfrmMainForm(QString dataFolder, QWidget* parent)
+    : QMainWindow(parent), m_localList(localColumnCaptions()), m_serverList(serverColumnCaptions()),
+      m_dataFolder(std::move(dataFolder)) {
     setWindowTitle(MainWindowCaption);
     setMinimumHeight(MinimumHeight);
     createActions();
@@ -168,10 +167,6 @@ void TfrmMainForm::ChangeSize() {
 }
 
 void TfrmMainForm::FormShow() {
-    if (!resolveAndEnterDataFolder()) {
-        QApplication::exit(1);
-        return;
-    }
     m_log = std::make_unique<TransferLog>(m_dataFolder, *m_ui);
     m_cancelFlags.transferCancel = false;
     loadStartupSettings();
@@ -181,9 +176,8 @@ void TfrmMainForm::FormShow() {
             ShortProductName,
             tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(failed)),
             MessageIcon::Warning);
-    m_jobTypeFolderCount = countJobTypeFolders(m_dataFolder);
     warnWhenArchiveFolderIsMissing();
-    createSessionParts();
+    createSessionParts(countJobTypeFolders(m_dataFolder));
     ArchiveOldFiles(*m_localStore);
     ReadPermissionList(m_permissions, QDir(m_dataFolder).filePath(QStringLiteral("perm.dat")));
     applySettingsToWindow();
@@ -217,8 +211,6 @@ void TfrmMainForm::FormClose() {
 }
 
 void TfrmMainForm::SaveSettingsAndTrimLog() {
-    if (m_dataFolder.isEmpty())
-        return;
     if (m_localList.sortColumn() >= 0) {
         m_settings.CurSort1 = m_localList.sortColumn();
         m_settings.Ascending1 = m_localList.sortAscending() ? 1 : 0;
@@ -281,6 +273,11 @@ void TfrmMainForm::ClearLog1Click() {
     m_log->ClearLog(loadTextEditor(textEditorIniPath()));
 }
 
+// The Documents folder in the desktop's file manager.
+void TfrmMainForm::ViewAllAttachments1Click() {
+    m_ui->openWithDesktop(QDir(m_dataFolder).filePath(QStringLiteral("Documents")));
+}
+
 QString TfrmMainForm::textEditorIniPath() const {
     return QDir(m_dataFolder).filePath(QStringLiteral("filebinder.ini"));
 }
@@ -330,6 +327,12 @@ bool TfrmMainForm::ListView1DragEvent(QEvent* event) {
 // ListView1KeyDown: Delete deletes the selected local jobs. Drags onto the local list.
 bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        for (JobListPane* pane : {&m_local, &m_server})
+            if (isViewOf(*pane, watched->parent()) &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                ListView1Click(*pane);
+        break;
     case QEvent::KeyPress:
         if (isViewOf(m_local, watched) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             pmnuDeleteFiles1Click();
@@ -350,10 +353,10 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 // The parts of a session that need the data folder: the local store, the listing handlers and
 // the connection context.
-void TfrmMainForm::createSessionParts() {
+void TfrmMainForm::createSessionParts(int jobTypeFolderCount) {
     m_localStore = std::make_unique<LocalStore>(
         LocalStore{m_dataFolder, m_settings, m_permissions.list, m_localList, *m_ui,
-                   m_jobTypeFolderCount, [this](const QString& line) { writeLog(line); }});
+                   jobTypeFolderCount, [this](const QString& line) { writeLog(line); }});
     m_listing = std::make_unique<RemoteListing>(
         m_settings, m_permissions.list,
         ListingTargets{m_serverList, m_serverAttachments, m_templateImports}, *m_ui,
@@ -398,27 +401,6 @@ QString TfrmMainForm::iniPath() const {
     return QDir(m_dataFolder).filePath(QStringLiteral("ftpb.ini"));
 }
 
-bool TfrmMainForm::resolveAndEnterDataFolder() {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const DataFolderChoice choice =
-        resolveDataFolder(registry::readAppDataDir(), registry::readUseInstallDir(), userData,
-                          QCoreApplication::applicationDirPath());
-    if (choice.writeAppDataDir)
-        registry::writeAppDataDir(choice.path);
-    m_dataFolder = choice.path;
-    // Every relative path of the program resolves in the data folder, so a folder that cannot
-    // be entered would scatter files elsewhere: say so and stop instead.
-    if (!QDir().mkpath(m_dataFolder) || !QDir::setCurrent(m_dataFolder)) {
-        m_ui->showMessage(ShortProductName,
-                          tr("The data folder %1 cannot be created or opened. Check its "
-                             "permissions, or choose another folder in the settings.")
-                              .arg(QDir::toNativeSeparators(m_dataFolder)),
-                          MessageIcon::Error);
-        return false;
-    }
-    return true;
-}
-
 void TfrmMainForm::loadStartupSettings() {
     QStringList problems;
     m_settings = loadSettings(iniPath(), m_secrets, [&](const QString& line) { problems << line; });
@@ -444,10 +426,12 @@ void TfrmMainForm::applySettingsToWindow() {
     m_local.report->header()->resizeSection(ColFileName, m_settings.List1Col1Width);
     m_server.report->header()->resizeSection(ColFileName, m_settings.List2Col1Width);
     ConnectButton->setToolTip(tr("Connect to ") + m_settings.Host);
+    // The server list has no rows yet; its first header click reverses the saved direction.
+    SetSortState(m_serverList, m_settings.Ascending2 != 0, m_settings.CurSort2);
 }
 
 void TfrmMainForm::warnWhenArchiveFolderIsMissing() {
-    if (m_settings.DoArchive && !QDir(m_settings.ArchiveDir).exists())
+    if (m_settings.DoArchive && !archiveFolderIsReady(m_dataFolder, m_settings))
         m_ui->showMessage(ShortProductName,
                           tr("The archive folder does not exist or is invalid.  Please check "
                              "the settings."),
@@ -455,8 +439,6 @@ void TfrmMainForm::warnWhenArchiveFolderIsMissing() {
 }
 
 void TfrmMainForm::emptyVoiceFolder() {
-    if (m_dataFolder.isEmpty())
-        return;
     QDir voice(QDir(m_dataFolder).filePath(QStringLiteral("Voice")));
     for (const QString& name : voice.entryList(QDir::Files | QDir::Hidden | QDir::System))
         voice.remove(name);
@@ -476,7 +458,9 @@ void TfrmMainForm::mnuAboutClick() {
 void TfrmMainForm::mnuContentsClick() {
     const QString help =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("parlevox-help.html"));
-    if (!QFileInfo::exists(help) || !m_ui->openWithDesktop(help))
+    if (QFileInfo::exists(help))
+        m_ui->openWithDesktop(help);
+    else
         m_ui->showMessage(
             ShortProductName,
             tr("The help page %1 could not be opened.").arg(QDir::toNativeSeparators(help)),

@@ -49,11 +49,12 @@ class TfrmMainForm : public QMainWindow, public MainWindowView {
     Q_OBJECT
 
 public:
-    explicit TfrmMainForm(QWidget* parent = nullptr);
+    // dataFolder: the prepared data folder (see enterDataFolder), already the current directory.
+    explicit TfrmMainForm(QString dataFolder, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
     const QString& dataFolder() const { return m_dataFolder; }
-    int jobTypeFolderCount() const { return m_jobTypeFolderCount; }
+    int jobTypeFolderCount() const { return m_localStore->jobTypeFolderCount; }
     const Settings& settings() const { return m_settings; }
     JobList& localList() { return m_localList; }
     JobList& serverList() { return m_serverList; }
@@ -87,6 +88,7 @@ public slots:
     void pmnuRefresh2Click();
     void ViewLog1Click();
     void ClearLog1Click();
+    void ViewAllAttachments1Click();
     void SelectAll1Click();
     void pmnuRefresh1Click();
     void pmnuViewAttachment2Click();
@@ -122,7 +124,6 @@ private:
     void FormClose();
     void ChangeSize();
     bool ConfirmExit();
-    bool resolveAndEnterDataFolder();
     void loadStartupSettings();
     void applySettingsToWindow();
     void warnWhenArchiveFolderIsMissing();
@@ -130,7 +131,7 @@ private:
     void emptyVoiceFolder();
     void writeLog(const QString& line);
     bool runLoginDialog();
-    void createSessionParts();
+    void createSessionParts(int jobTypeFolderCount);
     void finishConnectCommand(int outcome);
     QString iniPath() const;
     QString textEditorIniPath() const;
@@ -145,7 +146,6 @@ private:
     ServerAttachmentList m_serverAttachments;
     Permissions m_permissions;
     QString m_dataFolder;
-    int m_jobTypeFolderCount = 9;
     bool m_shown = false;
 
     std::unique_ptr<QtUserInterface> m_ui;
@@ -174,6 +174,7 @@ private:
     QAction* SelectAll1 = nullptr;
     QAction* ViewLog1 = nullptr;
     QAction* ClearLog1 = nullptr;
+    QAction* ViewAllAttachments1 = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuContents = nullptr;
     QAction* mnuShowTips = nullptr;

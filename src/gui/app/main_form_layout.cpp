@@ -59,6 +59,8 @@ void TfrmMainForm::createActions() {
     addAction(SelectAll1); // the menu item is hidden; only its shortcut works
     ViewLog1 = addCommand(tr("&View Log"), &TfrmMainForm::ViewLog1Click);
     ClearLog1 = addCommand(tr("&Clear Log"), &TfrmMainForm::ClearLog1Click);
+    ViewAllAttachments1 =
+        addCommand(tr("View Document &Folder"), &TfrmMainForm::ViewAllAttachments1Click);
     mnuExit = addCommand(tr("E&xit"), &TfrmMainForm::mnuExitClick);
     mnuContents = addCommand(tr("&Contents"), &TfrmMainForm::mnuContentsClick);
     mnuShowTips = addCommand(tr("Show &Tips"), &TfrmMainForm::mnuShowTipsClick);
@@ -104,6 +106,7 @@ void TfrmMainForm::createMenus() {
     transfer->addAction(mnuDnldNewFiles);
     transfer->addAction(mnuDnldSelFiles);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(ViewAllAttachments1);
     tools->addAction(mnuPurgeFiles);
     tools->addAction(ViewLog1);
     tools->addAction(ClearLog1);
@@ -158,7 +161,10 @@ void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
     pane.names->setWrapping(true);
     pane.names->setResizeMode(QListView::Adjust);
     setUpJobView(pane.names);
-    new JobSelectionSync(*pane.model, *pane.report->selectionModel(), pane.stack);
+    // The selection summary follows every selection the user makes, however it is made.
+    auto* sync = new JobSelectionSync(*pane.model, *pane.report->selectionModel(), pane.stack);
+    connect(sync, &JobSelectionSync::selectionChangedInView, this,
+            [this, &pane] { ListView1Click(pane); });
 
     pane.stack->addWidget(pane.report);
     pane.stack->addWidget(pane.names);
@@ -173,9 +179,10 @@ void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
 
     connect(pane.report->header(), &QHeaderView::sectionClicked, this,
             [this, &pane](int column) { ListView1ColumnClick(pane, column); });
+    // A click anywhere in the list shows the summary, also on empty space or an empty list.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane.report),
                                     static_cast<QAbstractItemView*>(pane.names)})
-        connect(view, &QAbstractItemView::clicked, this, [this, &pane] { ListView1Click(pane); });
+        view->viewport()->installEventFilter(this);
 }
 
 // Report1Click / List1Click and Report2Click / List2Click.

@@ -66,18 +66,21 @@ TfrmTips::TfrmTips(Settings& settings, UserInterface& ui, std::function<void(boo
     const QStringList texts = hints();
     for (int i = 0; i + 1 < texts.size(); ++i)
         layout->addWidget(makeHint(texts[i], this));
-    Label7 = new LinkLabel(this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setText(m_settings.MakerWebSite);
-    connect(Label7, &LinkLabel::released, this,
-            [this](const QString& address) { m_ui.openWithDesktop(address); });
-    auto* lastHint = new QHBoxLayout;
-    auto* visit = new QLabel(texts.last(), this);
-    visit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    lastHint->addWidget(visit);
-    lastHint->addWidget(Label7);
-    lastHint->addStretch();
-    layout->addLayout(lastHint);
+    // Without a web site the last hint would be a sentence without its end.
+    if (!m_settings.MakerWebSite.isEmpty()) {
+        Label7 = new LinkLabel(this);
+        Label7->setObjectName(QStringLiteral("Label7"));
+        Label7->setText(m_settings.MakerWebSite);
+        connect(Label7, &LinkLabel::released, this,
+                [this](const QString& address) { m_ui.openWithDesktop(address); });
+        auto* lastHint = new QHBoxLayout;
+        auto* visit = new QLabel(texts.last(), this);
+        visit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        lastHint->addWidget(visit);
+        lastHint->addWidget(Label7);
+        lastHint->addStretch();
+        layout->addLayout(lastHint);
+    }
     layout->addStretch();
 
     chkTips = new QCheckBox(QStringLiteral("Show this window at startup"), this);

@@ -39,6 +39,7 @@ void JobSelectionSync::viewToList() {
     for (int row = 0; row < list.count(); ++row)
         list.setSelected(row, m_selection.isRowSelected(row));
     m_copying = false;
+    emit selectionChangedInView();
 }
 
 void JobSelectionSync::listToView() {

@@ -16,6 +16,11 @@ public:
     JobSelectionSync(JobTableModel& model, QItemSelectionModel& selection,
                      QObject* parent = nullptr);
 
+signals:
+    // The user changed the selection in the view (a click, the keys, Ctrl+A); not sent when a
+    // core routine selects rows or the rows are replaced.
+    void selectionChangedInView();
+
 private:
     void viewToList();
     void scheduleListToView();

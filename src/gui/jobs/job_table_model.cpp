@@ -55,7 +55,7 @@ QVariant JobTableModel::headerData(int section, Qt::Orientation orientation, int
     case Qt::DisplayRole:
         return m_list.columnCaption(section);
     case Qt::DecorationRole:
-        if (section != m_list.sortColumn())
+        if (section != m_list.sortColumn() || !m_list.inSortOrder())
             return {};
         return statusImage(m_list.sortAscending() ? SortAscendingImage : SortDescendingImage);
     case Qt::TextAlignmentRole:

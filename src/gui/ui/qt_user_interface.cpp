@@ -1,17 +1,20 @@
 #include "gui/ui/qt_user_interface.h"
 
+#include "core/ui/product_texts.h"
 #include "gui/companions/busy_window.h"
 #include "gui/companions/progress_window.h"
 #include "gui/ui/main_window_view.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QUrl>
 #include <array>
 #include <utility>
@@ -213,11 +216,31 @@ void QtUserInterface::processEvents() {
 }
 
 bool QtUserInterface::launchProgram(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return true;
+    showMessage(ShortProductName,
+                QStringLiteral("The program %1 could not be started: %2.")
+                    .arg(QDir::toNativeSeparators(program), process.errorString()),
+                MessageIcon::Warning);
+    return false;
 }
 
 bool QtUserInterface::openWithDesktop(const QString& pathOrUrl) {
-    return QDesktopServices::openUrl(desktopUrl(pathOrUrl));
+    if (QDesktopServices::openUrl(desktopUrl(pathOrUrl)))
+        return true;
+    // The desktop hands files and addresses to xdg-open; without it nothing can be opened.
+    const QString reason =
+        QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+            ? QStringLiteral("no desktop launcher (xdg-open) was found; install xdg-utils")
+            : QStringLiteral("the desktop has no program to open it");
+    showMessage(ShortProductName,
+                QStringLiteral("%1 could not be opened: %2.")
+                    .arg(QDir::toNativeSeparators(pathOrUrl), reason),
+                MessageIcon::Warning);
+    return false;
 }
 
 } // namespace pv

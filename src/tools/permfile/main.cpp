@@ -84,10 +84,12 @@ int main(int argc, char* argv[]) {
     std::optional<QByteArray> phrase = passPhrase(encrypting);
     if (!phrase)
         return kUsageError;
-    const pv::CipherResult result = encrypting
-                                        ? pv::encryptFile(arguments[1], arguments[2], *phrase)
-                                        : pv::decryptFile(arguments[1], arguments[2], *phrase);
+    // The terminal's text becomes the same code-page bytes the clients make of the setting.
+    const QString text = QString::fromLocal8Bit(*phrase);
     OPENSSL_cleanse(phrase->data(), static_cast<size_t>(phrase->size()));
+    const pv::CipherResult result =
+        encrypting ? pv::encryptFileWithPassword(arguments[1], arguments[2], text)
+                   : pv::decryptFileWithPassword(arguments[1], arguments[2], text);
     if (!result.ok()) {
         errors() << "parlevox-permfile: " << arguments[1] << ": " << result.error << "\n";
         return kCipherFailed;

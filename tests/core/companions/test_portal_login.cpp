@@ -6,6 +6,7 @@
 #include "core/companions/portal_login.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_store.h"
+#include "support/file_mode.h"
 #include "support/ftp_server_fixture.h"
 #include "support/portal_server_fixture.h"
 
@@ -127,6 +128,8 @@ private slots:
                             PortalServerFixture::Password);
 
         QVERIFY2(outcome.success, qPrintable(outcome.reason));
+        // It holds the account's passwords until connect imports it.
+        QCOMPARE(fileMode(pv::portalAnswerPath(m_dataFolder.path())), 0600);
         const pv::IniFile answer(pv::portalAnswerPath(m_dataFolder.path()));
         QCOMPARE(answer.readString("Startup", "UserName"), PortalServerFixture::FtpUser);
         QCOMPARE(answer.readString("Startup", "Password"), PortalServerFixture::FtpPassword);

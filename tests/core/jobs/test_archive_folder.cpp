@@ -5,6 +5,7 @@
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "support/scripted_ui.h"
 #include "test_archive_fixture.h"
 
@@ -28,6 +29,8 @@ private slots:
     void removeOrArchiveFile_data();
     void removeOrArchiveFile();
     void archiveNeverReplacesAFile();
+    void legacyDefaultMeansTheDataFoldersArchive_data();
+    void legacyDefaultMeansTheDataFoldersArchive();
     void unusableArchiveFolder_data();
     void unusableArchiveFolder();
     void moveAcrossFileSystems();
@@ -150,10 +153,37 @@ void TestArchiveFolder::archiveNeverReplacesAFile() {
              QByteArray("archived"));
 }
 
+void TestArchiveFolder::legacyDefaultMeansTheDataFoldersArchive_data() {
+    QTest::addColumn<bool>("keyMissing");
+    QTest::newRow("missing key") << true;
+    QTest::newRow("C:\\Archive") << false;
+}
+
+void TestArchiveFolder::legacyDefaultMeansTheDataFoldersArchive() {
+    QFETCH(bool, keyMissing);
+    m_f->settings.ArchiveDir = keyMissing ? Settings().ArchiveDir : QStringLiteral("C:\\Archive");
+    m_f->settings.DoArchive = true;
+    const QString archive = inData("Archive");
+    QCOMPARE(archiveFolder(m_f->data, m_f->settings), archive);
+    QVERIFY(archiveFolderIsReady(m_f->data, m_f->settings));
+    QCOMPARE(fileMode(archive), 0700);
+
+    QVERIFY(writeAgedFile(m_f->data, "Type3/U~x.wav", 0, "kept"));
+    QVERIFY(RemoveOrArchiveFile(m_f->data, m_f->settings, "type3/U~x.wav"));
+    QCOMPARE(readBytes(QDir(archive).filePath(QString::number(currentYear()) + "/type3/U~x.wav")),
+             QByteArray("kept"));
+    QCOMPARE(fileMode(QDir(archive).filePath(QString::number(currentYear()) + "/type3")), 0700);
+
+    QVERIFY(writeAgedFile(m_f->data, "Headers/_ x.hdr", 200));
+    ArchiveOldFiles(*m_f->store);
+    QVERIFY(QFileInfo::exists(
+        QDir(archive).filePath(QString::number(startupYear()) + "/Headers/_ x.hdr")));
+}
+
 void TestArchiveFolder::unusableArchiveFolder_data() {
     QTest::addColumn<QString>("archiveDir"); // "@" stands for the test's root folder
     QTest::newRow("below a plain file") << "@/blocker/Archive";
-    QTest::newRow("relative, as another platform's default") << "C:\\Archive";
+    QTest::newRow("relative") << "Archive";
     QTest::newRow("empty") << "";
 }
 
@@ -162,6 +192,7 @@ void TestArchiveFolder::unusableArchiveFolder() {
     QVERIFY(writeAgedFile(m_f->root.path(), "blocker", 0));
     m_f->settings.ArchiveDir = archiveDir.replace(u'@', m_f->root.path());
     m_f->settings.DoArchive = true;
+    QVERIFY(!archiveFolderIsReady(m_f->data, m_f->settings));
     QVERIFY(writeAgedFile(m_f->data, "Type3/U~x.wav", 200));
     QVERIFY(writeAgedFile(m_f->data, "Headers/_ x.hdr", 200));
     const QStringList dataEntries = QDir(m_f->data).entryList(QDir::AllEntries | QDir::Hidden);

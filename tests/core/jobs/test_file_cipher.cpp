@@ -1,4 +1,5 @@
 #include "core/jobs/file_cipher.h"
+#include "support/file_mode.h"
 #include "support/scripted_ui.h"
 
 #include <QDir>
@@ -123,6 +124,33 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(folded.data()), 32), key);
     }
 
+    // The service's tools key the cipher with the pass phrase's Windows-1252 bytes.
+    void passwordTextIsKeyedByItsCodePageBytes_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << "s3cret" << QByteArray("s3cret");
+        QTest::newRow("umlaut and euro")
+            << QString::fromUtf8("M\u00fcller\u20ac") << QByteArray("M\xfcller\x80");
+    }
+    void passwordTextIsKeyedByItsCodePageBytes() {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, bytes);
+        writeFile(path("plain"), pattern(100));
+        QVERIFY(encryptFileWithPassword(path("plain"), path("by text"), password).ok());
+        QVERIFY(encryptFile(path("plain"), path("by bytes"), bytes).ok());
+        QCOMPARE(readFile(path("by text")), readFile(path("by bytes")));
+        QVERIFY(decryptFileWithPassword(path("by bytes"), path("opened"), password).ok());
+        QCOMPARE(readFile(path("opened")), pattern(100));
+    }
+
+    void passwordOutsideTheCodePageIsRefused() {
+        writeFile(path("plain"), pattern(100));
+        const CipherResult result =
+            encryptFileWithPassword(path("plain"), path("refused"), QString::fromUtf8("\u0100bc"));
+        QVERIFY(!result.ok());
+        QVERIFY(!QFileInfo::exists(path("refused")));
+    }
+
     void sameBlockGivesSameCipherBlock() {
         const QByteArray block = "sixteen byte blk";
         writeFile(path("plain"), block + pattern(16) + block);
@@ -242,6 +270,7 @@ private slots:
         QVERIFY(EncryptAttachment(path("report.doc"), path("x_.tmp"), "s3cret", ui).ok());
         QVERIFY(DecryptAttachment(path("x_.tmp"), path("report copy.doc"), "s3cret", ui, {}));
         QCOMPARE(readFile(path("report copy.doc")), pattern(3000));
+        QCOMPARE(fileMode(path("report copy.doc")), 0600);
         QVERIFY(ui.messages.isEmpty());
         QVERIFY(ui.processEventsCount >= 2);
     }
@@ -253,6 +282,7 @@ private slots:
         QVERIFY(DecryptAttachment(path("empty.doc_"), path("empty.doc"), "s3cret", ui, {}));
         QVERIFY(QFileInfo::exists(path("empty.doc")));
         QCOMPARE(QFileInfo(path("empty.doc")).size(), 0);
+        QCOMPARE(fileMode(path("empty.doc")), 0600);
     }
 
     void attachmentFailureIsLoggedAndShown_data() {

@@ -1,4 +1,5 @@
 #include "core/jobs/header_file.h"
+#include "support/file_mode.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -17,6 +18,9 @@ private slots:
     void read_data();
     void read();
     void writeThenRead();
+    void valuesReadBackAsWritten_data();
+    void valuesReadBackAsWritten();
+    void characterOutsideTheCodePageIsRefused();
     void unwritable();
 };
 
@@ -83,8 +87,11 @@ void TestHeaderFile::read_data() {
                               << "";
     QTest::newRow("empty file") << QByteArray() << false << ""
                                 << "";
-    QTest::newRow("Latin-1 text") << Names + "\r\n\"M\xfcller\"\r\n"
-                                  << true << QString::fromUtf8("Müller") << "";
+    QTest::newRow("code-page text") << Names + "\r\n\"M\xfcller \x80\"\r\n"
+                                    << true << QString::fromUtf8("Müller €") << "";
+    // Bytes that happen to form UTF-8 are still code-page characters.
+    QTest::newRow("UTF-8 lookalike") << Names + "\r\n\"M\xc3\xbcller\"\r\n"
+                                     << true << QString::fromUtf8("MÃ¼ller") << "";
 }
 
 void TestHeaderFile::read() {
@@ -121,6 +128,46 @@ void TestHeaderFile::writeThenRead() {
     const auto read = readHeaderValues(path);
     QVERIFY(read);
     QCOMPARE(read->mid(0, 4), (QStringList{"Acme, Inc.", "Say \"Hi\"", "Zoë", "two  lines"}));
+}
+
+void TestHeaderFile::valuesReadBackAsWritten_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("mojibake stays") << QString::fromUtf8("MÃ¼ller") << QString::fromUtf8("MÃ¼ller")
+                                    << QByteArray("M\xc3\xbcller");
+    QTest::newRow("euro") << QString::fromUtf8("5 €") << QString::fromUtf8("5 €")
+                          << QByteArray("5 \x80");
+    QTest::newRow("NUL") << QString("ab") + QChar(0) + "cd"
+                         << "ab cd" << QByteArray("ab cd");
+    QTest::newRow("tab and DEL") << "a\tb\x7f"
+                                 << "a b" << QByteArray("a b");
+}
+
+void TestHeaderFile::valuesReadBackAsWritten() {
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.hdr");
+    QVERIFY(writeHeaderFile(path, {written, "next"}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\r\n\"" + bytes + "\",\"next\","));
+    const auto values = readHeaderValues(path);
+    QVERIFY(values);
+    QCOMPARE(values->value(0), read);
+    QCOMPARE(values->value(1), QString("next"));
+    QCOMPARE(fileMode(path), 0600);
+}
+
+void TestHeaderFile::characterOutsideTheCodePageIsRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.hdr");
+    QString error;
+    QVERIFY(!writeHeaderFile(path, {QString::fromUtf8("Łukasz")}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestHeaderFile::unwritable() {

@@ -76,7 +76,7 @@ private slots:
             << QStringList{"alpha.dss", "Alpha.mp3", "beta.wav", "gamma.wav", "Zulu.wav"};
         QTest::newRow("type by number")
             << int(ColType)
-            << QStringList{"Alpha.mp3", "Zulu.wav", "gamma.wav", "alpha.dss", "beta.wav"};
+            << QStringList{"Alpha.mp3", "gamma.wav", "Zulu.wav", "alpha.dss", "beta.wav"};
         QTest::newRow("size by number") << int(ColSize) << bySize;
         QTest::newRow("length by size") << int(ColLength) << bySize;
         QTest::newRow("date modified chronological")
@@ -102,6 +102,64 @@ private slots:
         QCOMPARE(names(list), ascending);
         QCOMPARE(list.sortColumn(), column);
         QVERIFY(!list.sortAscending());
+    }
+
+    // Equal keys stand in name order whatever order the rows came in (a listing's order).
+    void equalKeysStandInNameOrder_data() {
+        QTest::addColumn<int>("column");
+        QTest::newRow("size") << int(ColSize);
+        QTest::newRow("date modified") << int(ColDateModified);
+    }
+    void equalKeysStandInNameOrder() {
+        QFETCH(int, column);
+        JobList list = sampleList();
+        std::vector<JobRow> reversed(list.rows().rbegin(), list.rows().rend());
+        list.setRows(std::move(reversed));
+        SortList(list, true, column);
+        const QStringList sorted = names(list);
+        QVERIFY(sorted.indexOf("beta.wav") + 1 == sorted.indexOf("gamma.wav"));
+    }
+
+    // The arrow (inSortOrder) shows only while the rows stand in the sort state's order.
+    void sortOrderIsTrueToTheRows() {
+        JobList list = sampleList();
+        SortList(list, true, ColSize);
+        QVERIFY(list.inSortOrder());
+
+        JobRow larger = list.row(0);
+        larger.texts[ColFileName] = "omega.wav";
+        larger.texts[ColSize] = "5000KB";
+        list.appendRow(larger); // still in order
+        QVERIFY(list.inSortOrder());
+        list.setText(0, ColSize, "7000KB"); // the first row now belongs last
+        QVERIFY(!list.inSortOrder());
+        SortList(list, true, ColSize);
+        QVERIFY(list.inSortOrder());
+        list.appendRow(makeRow({"tiny.wav", "type1", "1KB", at(2024, 1, 1), at(2024, 1, 1)}));
+        QVERIFY(!list.inSortOrder());
+        QCOMPARE(list.sortColumn(), int(ColSize)); // the state stays for the next click
+
+        // A new set of rows (a new listing) is judged as a whole.
+        list.clear();
+        QVERIFY(list.inSortOrder());
+        JobList unsorted = sampleList();
+        list.setRows(unsorted.rows());
+        QVERIFY(!list.inSortOrder());
+    }
+
+    // A saved state is taken without sorting: the arrow shows only over rows in that order.
+    void savedSortStateMovesNoRow() {
+        JobList list = sampleList();
+        const QStringList before = names(list);
+        SetSortState(list, true, ColFileName);
+        QCOMPARE(names(list), before);
+        QCOMPARE(list.sortColumn(), int(ColFileName));
+        QVERIFY(list.sortAscending());
+        QVERIFY(!list.inSortOrder());
+        JobList empty(localColumnCaptions());
+        SetSortState(empty, false, ColDateModified);
+        QVERIFY(empty.inSortOrder());
+        QVERIFY(!empty.sortAscending());
     }
 
     void summaryOfTheSelectedRows_data() {

@@ -242,6 +242,9 @@ void TestJobName::extensionLists_data() {
     QTest::newRow("substring of a list") << "N 1.do" << false << false << true << false;
     QTest::newRow("document twin") << "U 1.docx_" << false << false << true << false;
     QTest::newRow("header twin") << "_ 1.hdr_" << false << false << false << true;
+    QTest::newRow("header, upper case") << "_ 1.HDR" << false << false << false << true;
+    QTest::newRow("part of the header extension") << "_ 1.hd" << false << false << false << false;
+    QTest::newRow("one letter of it") << "_ 1.h" << false << false << false << false;
     QTest::newRow("no extension") << "N 1" << false << false << false << false;
     QTest::newRow("unknown extension") << "N 1.txt" << false << false << false << false;
 }

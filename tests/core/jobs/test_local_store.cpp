@@ -112,6 +112,7 @@ void TestLocalStore::scanTotals_data() {
         << QStringList{"D 4_new.wav", "N 2_old.wav", "S 3_old.wav"} << "3 jobs (1 hidden)"
         << "Total Size:  180KB"
         << "Total Time:  3min";
+    // The age filter comes before the voice-extension test: the old .doc counts as hidden.
     QTest::newRow("only voice files with short extensions")
         << QStringList{"Type3/D 1.doc|1|0",
                        "Type3/D 2.wavx|1|0",
@@ -120,7 +121,7 @@ void TestLocalStore::scanTotals_data() {
                        "Type3/D 4.AIF|1|0",
                        "Type3/D 5.doc|1|300",
                        "Type3/D 6 with blanks.mp3|1|0"}
-        << QStringList{"D 3.dss", "D 4.AIF", "D 6 with blanks.mp3"} << "3 jobs"
+        << QStringList{"D 3.dss", "D 4.AIF", "D 6 with blanks.mp3"} << "3 jobs (1 hidden)"
         << "Total Size:  180KB"
         << "Total Time:  1min";
     QTest::newRow("folders above the job-type count are not scanned")

@@ -1,4 +1,6 @@
 #include "core/jobs/permissions.h"
+#include "core/settings/code_page.h"
+#include "support/file_mode.h"
 #include "support/scripted_ui.h"
 
 #include <QDir>
@@ -192,6 +194,26 @@ private slots:
         QCOMPARE(ui.statusPanels.value(int(StatusPanel::Ftp)),
                  QStringLiteral("User AB123 validated, permissions set"));
         QCOMPARE(readFile(path("perm.dat")), readFile(path("plain.dat")));
+        QCOMPARE(fileMode(path("perm.dat")), 0600);
+    }
+
+    // A perm.dat that cannot be replaced (here a folder in its place) keeps what it was; the
+    // user is told and the connect goes on without a record, not ended as for a bad file.
+    void permDatThatCannotBeReplaced() {
+        publish({"U0=" + record("AB123", "00")});
+        QFile::remove(path("perm.dat"));
+        QVERIFY(QDir(m_dir.path()).mkpath("perm.dat/kept"));
+        test::ScriptedUi ui;
+        Permissions permissions{{"listed"}, record("AB123", "00")};
+        QCOMPARE(LoadPermissions(permissions, m_dir.path(), kKey, "AB123", kTranscriptionistRole,
+                                 ui, serverCopy()),
+                 PermissionResult::DownloadFailed);
+        QVERIFY(permissions.userRecord.isEmpty());
+        QCOMPARE(permissions.list, QStringList{"listed"});
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].text.contains(path("perm.dat")), qPrintable(ui.messages[0].text));
+        QVERIFY(QFileInfo(path("perm.dat/kept")).isDir());
+        QVERIFY(QDir(path("perm.dat")).removeRecursively());
     }
 
     void noRecordKeepsThePreviousOne() {
@@ -250,21 +272,31 @@ private slots:
         QCOMPARE(readFile(path("perm.dat")), previous);
     }
 
+    // The pass phrase typed for the tool and the one in the clients' setting key the cipher
+    // alike, non-ASCII characters included (both as Windows-1252 bytes).
+    void toolRoundTripIsReadByTheClient_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("ASCII") << kKey;
+        QTest::newRow("umlaut and euro") << QString::fromUtf8("Schl\u00fcssel \u20ac5");
+    }
     void toolRoundTripIsReadByTheClient() {
+        QFETCH(QString, key);
         const QByteArray plain = permDat({"U0=" + record("AB123", "00", "04")});
         writeFile(path("admin perm.dat"), plain);
-        ToolRun run = runTool({"encrypt", path("admin perm.dat"), path("tool.prm")}, kKey);
+        ToolRun run = runTool({"encrypt", path("admin perm.dat"), path("tool.prm")}, key);
         QVERIFY2(run.exitCode == 0, run.errors.constData());
         QVERIFY(readFile(path("tool.prm")) != plain);
+        QVERIFY(encryptFile(path("admin perm.dat"), path("service.prm"), *toCodePage(key)).ok());
+        QCOMPARE(readFile(path("tool.prm")), readFile(path("service.prm")));
 
-        run = runTool({"decrypt", path("tool.prm"), path("back.dat")}, kKey);
+        run = runTool({"decrypt", path("tool.prm"), path("back.dat")}, key);
         QVERIFY2(run.exitCode == 0, run.errors.constData());
         QCOMPARE(readFile(path("back.dat")), plain);
 
         test::ScriptedUi ui;
         Permissions permissions;
-        QCOMPARE(LoadPermissions(permissions, m_dir.path(), kKey, "AB123", kTranscriptionistRole,
-                                 ui, serverCopy("tool.prm")),
+        QCOMPARE(LoadPermissions(permissions, m_dir.path(), key, "AB123", kTranscriptionistRole, ui,
+                                 serverCopy("tool.prm")),
                  PermissionResult::Found);
         QCOMPARE(downloadLimit(permissions.userRecord), 4);
     }

@@ -1,4 +1,5 @@
 #include "core/settings/data_folder.h"
+#include "support/file_mode.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,34 +12,72 @@ class TestDataFolder : public QObject {
     Q_OBJECT
 
 private slots:
-    void firstStartCreatesFolderUnderUserData() {
-        QTemporaryDir base, program;
-        const auto choice = resolveDataFolder({}, false, base.path(), program.path());
-        const QString expected = base.path() + "/Corvantek/Parlevox Transcriptionist/";
-        QCOMPARE(choice.path, expected);
-        QVERIFY(choice.writeAppDataDir);
-        QVERIFY(QDir(expected).exists());
+    void resolve_data() {
+        QTest::addColumn<QString>("appDataDir");
+        QTest::addColumn<bool>("useInstallDir");
+        QTest::addColumn<QString>("userData");
+        QTest::addColumn<QString>("expectedPath");
+        QTest::addColumn<QString>("expectedAppDataDir");
+        const QString product = "/home/u/.local/share/Corvantek/Parlevox Transcriptionist/";
+        // A user data location that does not exist yet is still the one chosen (and made by
+        // prepareDataFolder), never the program's folder.
+        QTest::newRow("first start") << "" << false << "/home/u/.local/share" << product << product;
+        QTest::newRow("stored") << "/srv/pv" << false << "/home/u/.local/share"
+                                << "/srv/pv/"
+                                << "";
+        QTest::newRow("install dir over stored") << "/srv/pv/" << true << ""
+                                                 << "/opt/pv/"
+                                                 << "";
+        // The per-user choice is what gets stored, not the install-folder override.
+        QTest::newRow("install dir, nothing stored") << "" << true << "/home/u/.local/share"
+                                                     << "/opt/pv/" << product;
+        QTest::newRow("no user data location") << "" << false << ""
+                                               << ""
+                                               << "";
     }
 
-    void storedFolderIsTakenAsItStands() {
-        QTemporaryDir program;
-        const auto choice = resolveDataFolder("/srv/pv", false, "/nonexistent", program.path());
-        QCOMPARE(choice.path, QString("/srv/pv/"));
-        QVERIFY(!choice.writeAppDataDir);
+    void resolve() {
+        QFETCH(QString, appDataDir);
+        QFETCH(bool, useInstallDir);
+        QFETCH(QString, userData);
+        QFETCH(QString, expectedPath);
+        QFETCH(QString, expectedAppDataDir);
+        const auto choice = resolveDataFolder(appDataDir, useInstallDir, userData, "/opt/pv");
+        QCOMPARE(choice.path, expectedPath);
+        QCOMPARE(choice.appDataDirToWrite, expectedAppDataDir);
     }
 
-    void missingUserDataFallsBackToProgramFolder() {
-        QTemporaryDir program;
-        const auto choice = resolveDataFolder({}, false, "/nonexistent/appdata", program.path());
-        QCOMPARE(choice.path, program.path() + "/");
-        QVERIFY(choice.writeAppDataDir);
+    void prepareMakesPrivateFoldersAndEntersThem() {
+        QTemporaryDir home;
+        const QString userData = home.filePath(".local/share");
+        const QString folder = resolveDataFolder({}, false, userData, "/opt/pv").path;
+        const QString previous = QDir::currentPath();
+        QCOMPARE(prepareDataFolder(folder), QString());
+        QCOMPARE(QDir::currentPath() + "/", folder);
+        QDir::setCurrent(previous);
+        for (const QString& made : {home.filePath(".local"), userData, folder})
+            QCOMPARE(fileMode(made), 0700);
+        QVERIFY(QDir(folder).isEmpty()); // the write check leaves nothing behind
     }
 
-    void useInstallDirOverridesWithoutRewriting() {
-        QTemporaryDir program;
-        const auto stored = resolveDataFolder("/srv/pv/", true, {}, program.path());
-        QCOMPARE(stored.path, program.path() + "/");
-        QVERIFY(!stored.writeAppDataDir);
+    void prepareRefusesUnusableFolders_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("under a file") << "blocker/data/";
+        QTest::newRow("read-only file system") << "/proc/self/";
+        QTest::newRow("unknown") << "";
+    }
+
+    void prepareRefusesUnusableFolders() {
+        QFETCH(QString, path);
+        QTemporaryDir base;
+        QFile blocker(base.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(base.path());
+        const QString problem = prepareDataFolder(path);
+        QDir::setCurrent(previous);
+        QVERIFY(!problem.isEmpty());
     }
 
     void jobTypeFolderCount_data() {
@@ -64,7 +103,7 @@ private slots:
         QTemporaryDir data;
         QVERIFY(createLocalFolders(data.path()));
         for (const char* name : {"Type1", "Type9", "Documents", "Headers", "Voice", "Templates"})
-            QVERIFY2(QDir(data.filePath(name)).exists(), name);
+            QCOMPARE(fileMode(data.filePath(name)), 0700);
         QVERIFY(createLocalFolders(data.path())); // existing folders are not an error
     }
 

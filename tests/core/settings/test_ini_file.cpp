@@ -1,4 +1,5 @@
 #include "core/settings/ini_file.h"
+#include "support/file_mode.h"
 
 #include "file_contents.h"
 
@@ -137,6 +138,17 @@ private slots:
         QVERIFY(written.entries("Missing").isEmpty());
     }
 
+    // A section name with blanks around it is the trimmed section, on writing as on reading,
+    // so writing twice neither adds a second section nor loses the first value.
+    void sectionNameIsTrimmedOnWriting() {
+        IniFile ini(m_path);
+        QVERIFY(ini.writeString(" Startup ", "A", "1"));
+        QVERIFY(ini.writeString(" Startup ", "B", "2"));
+        QCOMPARE(readFile(m_path), QByteArray("[Startup]\nA=1\nB=2\n"));
+        QCOMPARE(IniFile(m_path).readString(" Startup ", "A"), QString("1"));
+        QCOMPARE(fileMode(m_path), 0600);
+    }
+
     void writeMergesWithChangesOnDisk() {
         IniFile first(m_path);
         QVERIFY(IniFile(m_path).writeString("Startup", "A", "1"));
@@ -160,6 +172,7 @@ private slots:
         row("line break in key", "Startup", "Ho\nst", "a");
         row("bracket in section", "Start]up", "Host", "a");
         row("empty key", "Startup", " ", "a");
+        row("blank section", " ", "Host", "a");
     }
     void writeRefusesWhatWouldBreakTheFile() {
         QFETCH(QString, section);

@@ -167,10 +167,15 @@ void ConnectCommandTest::jobTypePath() {
              QStringLiteral("Displaying files in FTP type folders:  ") + userType);
     QCOMPARE(test::startupValue(mainSettingsFilePath(r->data.path()), "JobTypes"),
              QStringLiteral("<none>"));
-    // Local folders for every job type up to the highest the list names.
-    QCOMPARE(r->context.highestJobType, MaxJobType(userType, 9));
-    for (int jobType = 10; jobType <= r->context.highestJobType; ++jobType)
+    // Local folders for every job type up to the highest the list names, and the local scan
+    // covers them from now on.
+    const int highest = MaxJobType(userType, 9);
+    QCOMPARE(r->localStore.jobTypeFolderCount, highest);
+    for (int jobType = 10; jobType <= highest; ++jobType)
         QVERIFY(QFileInfo(r->dataPath(QStringLiteral("Type%1").arg(jobType))).isDir());
+    QVERIFY(touch(r->dataPath(QStringLiteral("Type%1/").arg(highest) + jobName("D ", 7, Me))));
+    LoadLocalFiles(r->localStore, {});
+    QCOMPARE(r->localList.count(), 1);
     QVERIFY(!QFile::exists(handOverFilePath(r->data.path())));
 }
 
@@ -189,6 +194,7 @@ void ConnectCommandTest::cancelInsideRange() {
 
     QCOMPARE(rr.listedFolders(), (QStringList{"type5", "type6", "type10"}));
     QVERIFY(!rr.ui.connected);
+    QVERIFY(!rr.facade.FtpIsConnected());
     QCOMPARE(rr.ui.connectionLines.last(), QStringLiteral("Not connected"));
 }
 
@@ -210,6 +216,7 @@ void ConnectCommandTest::rootFolder() {
 
     QCOMPARE(outcome, connected ? ConnectOutcome::Connected : ConnectOutcome::NotConnected);
     QCOMPARE(r->ui.connected, connected);
+    QCOMPARE(r->facade.FtpIsConnected(), connected);
     QVERIFY(!QFile::exists(handOverFilePath(r->data.path())));
     if (connected) {
         QCOMPARE(r->listedFolders(), QStringList{"type1"});
@@ -229,6 +236,7 @@ void ConnectCommandTest::unreadablePermissionFile() {
 
     QVERIFY(r->listedFolders().isEmpty());
     QVERIFY(!r->ui.connected);
+    QVERIFY(!r->facade.FtpIsConnected());
     QCOMPARE(r->ui.messages.size(), 1);
     QCOMPARE(r->ui.messages[0].title, QStringLiteral("Parlevox Error"));
 }

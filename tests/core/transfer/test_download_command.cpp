@@ -3,6 +3,7 @@
 #include "core/jobs/file_cipher.h"
 #include "core/transfer/download_command.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "support/ftp_server_fixture.h"
 
 #include <QDir>
@@ -54,6 +55,8 @@ private slots:
     void downloadAllNew();
     void selectedJob_data();
     void selectedJob();
+    void nameShorterThanAJobIsRefused_data();
+    void nameShorterThanAJobIsRefused();
     void limitCountsJobsJustDownloaded();
     void lockRenameFails();
     void cancelBetweenJobs();
@@ -147,6 +150,10 @@ void DownloadCommandTest::downloadAllNew() {
     QCOMPARE(filesIn(r->dataPath("Documents")),
              (QStringList{jobName("N ", 2, NoOne, ".HDR"), jobName("U ", 1, Me, ".doc")}));
     QVERIFY(!QFile::exists(r->dataPath("x.tmp")));
+    // Patients' data, however it arrived (renamed, deciphered): the owner's alone.
+    for (const QString& folder : {"Type3", "Headers", "Documents"})
+        for (const QString& name : filesIn(r->dataPath(folder)))
+            QCOMPARE(fileMode(r->dataPath(folder + u'/' + name)), 0600);
 
     const QStringList server = filesIn(m_server.root() + "/type3");
     QVERIFY(server.contains(plainLocal));
@@ -226,6 +233,32 @@ void DownloadCommandTest::selectedJob() {
              expectedLocal.isEmpty() ? QStringList{} : QStringList{expectedLocal});
     QCOMPARE(filesIn(m_server.root() + "/type3"), QStringList{expectedServer});
     QCOMPARE(r->serverList.caption(0), expectedServer);
+}
+
+void DownloadCommandTest::nameShorterThanAJobIsRefused_data() {
+    QTest::addColumn<QString>("serverName");
+    QTest::newRow("a few characters") << "N~0001.wav";
+    QTest::newRow("one character") << "N.wav";
+    QTest::newRow("up to the dictator") << "N 07240015_1DOC01.wav";
+    QTest::newRow("one short of the transcriptionist") << "N 07240015_1DOC01TR0.wav";
+}
+
+// Nothing is renamed on the server or stored locally; the log says why.
+void DownloadCommandTest::nameShorterThanAJobIsRefused() {
+    QFETCH(QString, serverName);
+    QVERIFY(writeBytes(m_server.root() + "/type3/" + serverName, "voice"));
+    const auto r = connectedRig(m_server);
+    QVERIFY(r);
+    QCOMPARE(r->serverList.count(), 1);
+    r->serverList.setSelected(0, true);
+    r->ui.answers = {Yes};
+
+    mnuDnldSelFilesClick(r->context);
+
+    QCOMPARE(filesIn(m_server.root() + "/type3"), QStringList{serverName});
+    QCOMPARE(filesIn(r->dataPath("Type3")), QStringList{});
+    QCOMPARE(r->serverList.caption(0), serverName);
+    QCOMPARE(r->log.last(), DownloadFailed + serverName + "  (not a job name)");
 }
 
 // With a limit of one, the job just downloaded fills it and the next is refused.

@@ -6,6 +6,7 @@
 #include "core/ftp/ftp_facade.h"
 #include "core/settings/ini_file.h"
 #include "core/ui/job_columns.h"
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "gui/companions/login_form.h"
 #include "support/demo_service.h"
@@ -94,7 +95,7 @@ private slots:
 
     void wrongPasswordStaysDisconnected() {
         setWebPass("not-the-password");
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         QStringList shown;
         rejectLoginWhenItFails(&shown);
@@ -106,7 +107,7 @@ private slots:
 
     void connectListsThePermittedFolders() {
         setWebPass(DemoPassword);
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         form.resize(1000, 640);
         form.mnuConnectToFTPClick();

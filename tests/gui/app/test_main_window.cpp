@@ -2,15 +2,22 @@
 // with this test's own HOME and XDG folders.
 
 #include "core/ui/product_texts.h"
+#include "gui/app/application_identity.h"
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
+#include "support/url_catcher.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace pv;
 
@@ -33,6 +40,14 @@ QString registryAppDataDir() {
     return reg.value("Settings/AppDataDir").toString();
 }
 
+// What the program's entry does before it makes the window.
+QString startedDataFolder() {
+    const DataFolderStart start = enterDataFolder();
+    if (!start.error.isEmpty())
+        qWarning("%s", qPrintable(start.error));
+    return start.path;
+}
+
 void writeIni(const QString& folder, const QByteArray& text) {
     QFile ini(QDir(folder).filePath("ftpb.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -53,12 +68,13 @@ private slots:
     }
 
     void firstStartCreatesDataFolderAndRemembersIt() {
+        // A fresh account: even the per-user data location does not exist yet.
         const QString userData =
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        QVERIFY(QDir().mkpath(userData));
+        QVERIFY(QDir(userData).removeRecursively());
         const QString expected = userData + "/Corvantek/Parlevox Transcriptionist/";
         {
-            TfrmMainForm form;
+            TfrmMainForm form(startedDataFolder());
             form.show();
             QCOMPARE(form.dataFolder(), expected);
             QCOMPARE(QDir::currentPath() + "/", expected);
@@ -74,17 +90,41 @@ private slots:
         QTemporaryDir stored;
         setRegistry(stored.path(), "0");
         {
-            TfrmMainForm form;
+            TfrmMainForm form(startedDataFolder());
             form.show();
             QCOMPARE(form.dataFolder(), stored.path() + "/");
         }
         setRegistry(stored.path(), "1");
         {
-            TfrmMainForm form;
+            TfrmMainForm form(startedDataFolder());
             form.show();
             QCOMPARE(form.dataFolder(), QCoreApplication::applicationDirPath() + "/");
         }
         QCOMPARE(registryAppDataDir(), stored.path()); // not rewritten by UseInstallDir
+
+        // With nothing stored, the per-user choice is stored, never the install folder.
+        setRegistry(QString(), "1");
+        QCOMPARE(startedDataFolder(), QCoreApplication::applicationDirPath() + "/");
+        QCOMPARE(registryAppDataDir(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     "/Corvantek/Parlevox Transcriptionist/");
+    }
+
+    // The program ends before any window exists, with a message that names the folder, the
+    // reason and the one place the folder can be changed without the program.
+    void unusableDataFolderEndsWithMessage() {
+        QTemporaryDir base;
+        QFile blocker(base.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        setRegistry(base.filePath("file/data"), "0");
+        const DataFolderStart start = enterDataFolder();
+        QVERIFY(start.path.isEmpty());
+        QVERIFY2(start.error.contains(base.filePath("file/data")), qPrintable(start.error));
+        QVERIFY2(start.error.contains("AppDataDir in " + registry().fileName()),
+                 qPrintable(start.error));
+        QVERIFY(!start.error.contains("settings"));
+        QCOMPARE(registryAppDataDir(), base.filePath("file/data"));
     }
 
     void jobTypeFoldersAndCaptionsFromSettings() {
@@ -94,7 +134,7 @@ private slots:
             QVERIFY(QDir(data.path()).mkpath(name));
         writeIni(data.path(), "[Startup]\r\nMiscField1=Room\r\nMiscField2=Ward\r\nFMS=1\r\n"
                               "InitDir=/clients/west/type07\r\n");
-        TfrmMainForm form;
+        TfrmMainForm form(startedDataFolder());
         form.show();
         QCOMPARE(form.jobTypeFolderCount(), 12);
         QVERIFY(form.localList().columnIndex("Room") > 0);
@@ -108,7 +148,7 @@ private slots:
         QTemporaryDir data;
         setRegistry(data.path(), "0");
         {
-            TfrmMainForm form;
+            TfrmMainForm form(startedDataFolder());
             form.show();
             form.resize(700, 500);
             QFile voice(data.filePath("Voice/copy.wav"));
@@ -122,10 +162,35 @@ private slots:
         QCOMPARE(ini.value("Startup/Height").toInt(), 500);
     }
 
+    // The desktop would append an application display name to every window title.
+    void windowTitlesAreTheCaptionsAlone() {
+        setApplicationIdentity();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
+    void viewDocumentFolderOpensDocuments() {
+        QTemporaryDir data;
+        setRegistry(data.path(), "0");
+        TfrmMainForm form(startedDataFolder());
+        form.show();
+        QAction* command = nullptr;
+        for (QAction* menu : form.menuBar()->actions())
+            if (menu->text() == "&Tools")
+                for (QAction* item : menu->menu()->actions())
+                    if (item->text() == "View Document &Folder")
+                        command = item;
+        QVERIFY(command);
+        test::UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        command->trigger();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(data.filePath("Documents"))});
+    }
+
     void screenshot() {
         QTemporaryDir data;
         setRegistry(data.path(), "0");
-        TfrmMainForm form;
+        TfrmMainForm form(startedDataFolder());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString folder =

@@ -2,6 +2,7 @@
 // header clicks, the selection summary, and a screenshot for review.
 
 #include "core/ui/job_columns.h"
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 
 #include <QDir>
@@ -75,20 +76,20 @@ private slots:
         reg.sync();
         QFile ini(m_data.filePath("ftpb.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Startup]\r\nFilterDays=3650\r\n");
+        ini.write("[Startup]\r\nFilterDays=3650\r\nCurSort2=9\r\nAscending2=1\r\n");
         ini.close();
         makeSampleStore(m_data.path());
     }
 
     void startUpScansTheLocalStore() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         QCOMPARE(form.localList().count(), 30);
         QCOMPARE(statusTexts(form).value(0), QString("30 jobs"));
     }
 
     void headerClicksSortAscendingThenDescending() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         QHeaderView* header = form.localView()->header();
         const auto clickHeader = [&](int column) {
@@ -114,7 +115,7 @@ private slots:
     }
 
     void clickShowsTheSelectionSummary() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         QTreeView* view = form.localView();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->height() - 5));
@@ -128,8 +129,40 @@ private slots:
         QVERIFY(statusTexts(form).value(2).startsWith("Job Time:  "));
     }
 
+    // The view takes Ctrl+A itself; the summary follows the selection it makes.
+    void ctrlAInTheListShowsTheSummary() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QTreeView* view = form.localView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(form.localList().selectedCount(), 30);
+        QCOMPARE(statusTexts(form).value(0), QString("30 job(s) selected (30 Total)"));
+    }
+
+    // A click where there is no row still shows the summary: nothing selected.
+    void clickOnAnEmptyListShowsNothingSelected() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QTreeView* view = form.serverView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(statusTexts(form).value(0), QString("0 job(s) selected (0 Total)"));
+        QCOMPARE(statusTexts(form).value(1), QString("File Size:  0KB"));
+    }
+
+    // Ascending2=1 was saved: the first click on the server list sorts descending.
+    void serverListFirstClickReversesTheSavedDirection() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QHeaderView* header = form.serverView()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(ColStatus) + 5, 5));
+        QCOMPARE(form.serverList().sortColumn(), int(ColStatus));
+        QVERIFY(!form.serverList().sortAscending());
+    }
+
     void screenshot() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         form.resize(1000, 640);
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -51,6 +51,17 @@ private slots:
         QVERIFY(!tips.isVisible());
     }
 
+    void noWebSiteNoWebSiteSentence() {
+        Settings settings;
+        settings.MakerWebSite.clear();
+        test::ScriptedUi ui;
+        TfrmTips tips(settings, ui, {});
+        tips.show();
+        QVERIFY(!tips.Label7);
+        for (const QLabel* label : tips.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains("web site"), qPrintable(label->text()));
+    }
+
     void linkOpensTheWebSiteOnRelease() {
         Settings settings;
         settings.MakerWebSite = "https://www.corvantek.example";

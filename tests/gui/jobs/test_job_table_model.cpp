@@ -158,6 +158,16 @@ private slots:
         QVERIFY(!model.headerData(ColSize, Qt::Horizontal, Qt::DecorationRole).isValid());
         QVERIFY(model.headerData(ColFileName, Qt::Horizontal, Qt::DecorationRole).isValid());
         QCOMPARE(model.headerData(ColSize, Qt::Horizontal).toString(), QString("Size"));
+
+        // Rows of a new listing in the server's order: no arrow until the next sort.
+        headerChanged.clear();
+        std::vector<JobRow> listing = sampleRows();
+        std::reverse(listing.begin(), listing.end());
+        list.clear();
+        for (JobRow& row : listing)
+            list.appendRow(std::move(row));
+        QVERIFY(!headerChanged.isEmpty());
+        QVERIFY(!model.headerData(ColFileName, Qt::Horizontal, Qt::DecorationRole).isValid());
     }
 
     void selectionFollowsBothWays() {

@@ -2,6 +2,7 @@
 #include "gui/companions/progress_window.h"
 #include "gui/ui/main_window_view.h"
 #include "gui/ui/qt_user_interface.h"
+#include "support/url_catcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,15 +41,6 @@ public:
 };
 
 } // namespace
-
-// Receives the addresses the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestQtUserInterface : public QObject {
     Q_OBJECT
@@ -187,7 +179,7 @@ private slots:
     void desktopOpensWebAddressesAndLocalFiles() {
         QFETCH(QString, target);
         QFETCH(QUrl, expected);
-        UrlCatcher catcher;
+        test::UrlCatcher catcher;
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         FakeMainWindow view;
@@ -197,6 +189,32 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>{expected});
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    // Without xdg-open (no program on PATH) nothing opens, and the user is told what to install;
+    // a program that cannot be started is named with the reason.
+    void failedLaunchesSayWhatIsMissing() {
+        QTemporaryDir emptyFolder;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(emptyFolder.path()));
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+        BoxSeen seen;
+        answerNextBox(seen, QMessageBox::Ok);
+        const bool opened = ui.openWithDesktop("/tmp/log.txt");
+        BoxSeen started;
+        answerNextBox(started, QMessageBox::Ok);
+        const bool launched = ui.launchProgram("no-such-editor", {"/tmp/log.txt"});
+        qputenv("PATH", path);
+
+        QVERIFY(!opened);
+        QCOMPARE(seen.title, QString("Parlevox"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QVERIFY2(seen.text.contains("/tmp/log.txt") && seen.text.contains("install xdg-utils"),
+                 qPrintable(seen.text));
+        QVERIFY(!launched);
+        QVERIFY2(started.text.contains("no-such-editor"), qPrintable(started.text));
     }
 };
 

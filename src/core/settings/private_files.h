@@ -1,0 +1,35 @@
+#pragma once
+// Everything the client keeps in its data folder holds patients' data or secrets, so it is
+// readable by its owner only: files 0600 and the folders the client makes 0700, however a file
+// arrives there (written, downloaded, deciphered, copied or moved in).
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+class QSaveFile;
+
+namespace pv {
+
+inline constexpr QFileDevice::Permissions OwnerOnlyFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates the folder and every missing parent, each new one 0700; folders that already exist
+// keep their mode. False, with the reason in `error`, when one cannot be made.
+bool makePrivateFolder(const QString& path, QString* error = nullptr);
+
+// Gives an existing file mode 0600.
+bool makeFilePrivate(const QString& path);
+
+// Opens a QSaveFile for writing with its temporary file already 0600, so the file is never
+// readable by others, not even before it is committed under its real name.
+bool openPrivate(QSaveFile& file);
+
+// Writes the whole file atomically, 0600. False, with the reason in `error`, on failure; the
+// old file then stays as it was.
+bool savePrivateFile(const QString& path, const QByteArray& content, QString* error = nullptr);
+
+// Copies a file to a new name (an existing target is not replaced) and makes the copy 0600.
+bool copyPrivate(const QString& source, const QString& target);
+
+} // namespace pv

@@ -1,0 +1,3 @@
+#include "support/url_catcher.h"
+
+#include "moc_url_catcher.cpp"
