@@ -33,26 +33,25 @@ endfunction()
 
 # parlevox_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TIMEOUT s])
 # Builds <name> from <name>.cpp (plus SOURCES) and registers it with CTest. Every test runs on
-# Qt's offscreen platform with a pinned locale and its own HOME/XDG folders under the build tree.
+# Qt's offscreen platform with a pinned locale and HOME/XDG folders of its own, made under the
+# build tree for that one run (two runs of the suite at once share nothing).
 function(parlevox_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${name}.cpp ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test parlevox_test_support ${T_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
-    add_test(NAME ${name} COMMAND ${name})
-    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_with_own_home
+                                  ${CMAKE_BINARY_DIR}/test-home/${name} $<TARGET_FILE:${name}>)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;PARLEVOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};PARLEVOX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8;TZ=UTC;PARLEVOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};PARLEVOX_BINARY_DIR=${CMAKE_BINARY_DIR}")
     if(T_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
     endif()
-    file(MAKE_DIRECTORY ${home}/run)
-    file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 
 # Adds every direct subfolder of <dir> that has a CMakeLists.txt.

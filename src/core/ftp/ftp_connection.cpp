@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -21,6 +25,12 @@ template <typename F> bool ranCleanly(F&& call) {
     } catch (...) {
         return false;
     }
+}
+
+// The last line of a 4xx or 5xx reply: "550 No such file or directory."
+bool isRefusal(const QByteArray& reply) {
+    return reply.size() >= 4 && (reply[0] == '4' || reply[0] == '5') &&
+           std::isdigit(uchar(reply[1])) && std::isdigit(uchar(reply[2])) && reply[3] == ' ';
 }
 
 struct CurlGlobal {
@@ -70,7 +80,29 @@ void FtpConnection::close() {
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
     m_entryPath.clear();
+    m_folder.clear();
+    m_folderToRestore = false;
     m_activeAddress.clear();
+    m_connectionKept = false;
+}
+
+void FtpConnection::dropConnection() {
+    if (m_running)
+        return;
+    // The cut sockets make libcurl's QUIT fail at once instead of waiting for a reply.
+    for (curl_socket_t socket : m_sockets)
+        ::shutdown(socket, SHUT_RDWR);
+    curl_multi_cleanup(m_multi); // the connection cache lives here; the easy handle stays
+    m_multi = curl_multi_init();
+    m_connectionKept = false;
+    m_folderToRestore = !m_folder.isEmpty();
+}
+
+// A new connection starts in the login folder: the next operation first goes back to the
+// folder the session was in, so the server's idea of it (PWD) stays the client's.
+void FtpConnection::restoreFolder() {
+    if (std::exchange(m_folderToRestore, false))
+        changeDir(m_folder);
 }
 
 QByteArray FtpConnection::url(const QString& path, Target target) const {
@@ -85,17 +117,12 @@ QByteArray FtpConnection::url(const QString& path, Target target) const {
 }
 
 void FtpConnection::prepare(const QString& path, Target target) {
+    restoreFolder();
     curl_easy_reset(m_easy);
     m_interrupted = false;
-    m_stoppedByHandler = false;
-    m_started = false;
-    m_sinceData.invalidate();
     m_sink = nullptr;
     m_source = nullptr;
     m_lineHandler = nullptr;
-    m_replies.clear();
-    m_pendingLine.clear();
-    m_errorText[0] = '\0';
 
     CURL* e = m_easy;
     curl_easy_setopt(e, CURLOPT_URL, url(path, target).constData());
@@ -144,6 +171,45 @@ void FtpConnection::prepare(const QString& path, Target target) {
 }
 
 FtpOutcome FtpConnection::run() {
+    const bool onKeptConnection = m_connectionKept;
+    FtpOutcome outcome = attempt();
+    if (worthAnotherAttempt(outcome, onKeptConnection)) {
+        dropConnection();
+        outcome = attempt();
+    }
+    if (outcome.ok())
+        m_connectionKept = true;
+    else
+        dropConnection();
+    return outcome;
+}
+
+bool FtpConnection::serverAnswered() const {
+    // "421" is the farewell of a server closing the connection, not an answer.
+    return std::any_of(m_replies.begin(), m_replies.end(),
+                       [](const QString& reply) { return !reply.startsWith(u"421"); });
+}
+
+// Only when nothing can have happened on the server: the kept connection was gone before the
+// server answered, and no data moved.
+bool FtpConnection::worthAnotherAttempt(const FtpOutcome& outcome, bool onKeptConnection) const {
+    return onKeptConnection && !outcome.ok() && outcome.code != CURLE_ABORTED_BY_CALLBACK &&
+           !m_interrupted && !m_stoppedByHandler && !m_lineTooLong && !m_loggedOn && !m_started &&
+           !m_sinceData.isValid() && !serverAnswered();
+}
+
+FtpOutcome FtpConnection::attempt() {
+    m_stoppedByHandler = false;
+    m_lineTooLong = false;
+    m_started = false;
+    m_loggedOn = false;
+    m_sinceData.invalidate();
+    m_replies.clear();
+    m_refusal.clear();
+    m_pendingLine.clear();
+    m_scannedBytes = 0;
+    m_listingLines = 0;
+    m_errorText[0] = '\0';
     m_running = true;
     curl_multi_add_handle(m_multi, m_easy);
     QElapsedTimer sincePump;
@@ -198,12 +264,17 @@ FtpOutcome FtpConnection::run() {
     curl_multi_remove_handle(m_multi, m_easy);
     m_running = false;
 
-    if (code == CURLE_OK && m_lineHandler && !m_pendingLine.isEmpty() &&
-        !deliverLine(m_pendingLine))
-        m_stoppedByHandler = true;
+    if (code == CURLE_OK && m_lineHandler && !m_pendingLine.isEmpty()) {
+        ++m_listingLines;
+        m_stoppedByHandler = !deliverLine(m_pendingLine);
+    }
     if (stalled)
         return {CURLE_OPERATION_TIMEDOUT,
                 QStringLiteral("No data for %1 seconds").arg(responseTimeoutMs / 1000)};
+    if (m_lineTooLong)
+        return {CURLE_WRITE_ERROR,
+                QStringLiteral("A listing line is longer than %1 bytes: the listing was ended")
+                    .arg(MaxListingLineBytes)};
     if (m_stoppedByHandler)
         return {CURLE_WRITE_ERROR, QStringLiteral("The listing was stopped by its entry handler")};
     if (code == CURLE_ABORTED_BY_CALLBACK || (m_interrupted && code != CURLE_OK))
@@ -211,7 +282,9 @@ FtpOutcome FtpConnection::run() {
     if (code == CURLE_OK)
         return {};
     const QString detail = QString::fromUtf8(m_errorText);
-    return {code, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail};
+    const QString curlReason =
+        detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+    return {code, m_refusal.isEmpty() ? curlReason : m_refusal, !serverAnswered()};
 }
 
 FtpOutcome FtpConnection::logon() {
@@ -226,6 +299,7 @@ FtpOutcome FtpConnection::logon() {
         m_entryPath = QString::fromUtf8(entry);
     if (m_entryPath.isEmpty())
         m_entryPath = QStringLiteral("/");
+    m_folder = m_entryPath;
     return outcome;
 }
 
@@ -247,10 +321,14 @@ FtpOutcome FtpConnection::commands(const QStringList& commands) {
 FtpOutcome FtpConnection::changeDir(const QString& path) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    m_folderToRestore = false; // going elsewhere anyway
     prepare(path, Target::Folder);
     curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    return run();
+    const FtpOutcome outcome = run();
+    if (outcome.ok())
+        m_folder = path;
+    return outcome;
 }
 
 FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
@@ -326,7 +404,19 @@ FtpOutcome FtpConnection::list(const QString& path, const QByteArray& command,
     m_lineHandler = &line;
     if (!command.isEmpty())
         curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, command.constData());
-    return run();
+    const FtpOutcome outcome = run();
+    return outcome.ok() && m_listingLines == 0 ? confirmFolder(path) : outcome;
+}
+
+// Enters the folder and returns to the one the server was in, so a listing leaves the
+// server's folder as it was.
+FtpOutcome FtpConnection::confirmFolder(const QString& path) {
+    const QString current = m_folder.isEmpty() ? QStringLiteral("/") : m_folder;
+    const FtpOutcome entered = changeDir(path);
+    if (entered.ok())
+        changeDir(current);
+    m_folder = current;
+    return entered;
 }
 
 void FtpConnection::emitNote(FtpNote kind, const char* data, size_t size) {
@@ -339,8 +429,13 @@ void FtpConnection::emitNote(FtpNote kind, const char* data, size_t size) {
         if (kind == FtpNote::Command && line.toUpper().startsWith("PASS "))
             line = "PASS ****";
         const QString text = QString::fromUtf8(line);
-        if (kind == FtpNote::Reply)
+        if (kind == FtpNote::Command && line.startsWith("USER "))
+            m_loggedOn = true;
+        if (kind == FtpNote::Reply) {
             m_replies << text;
+            if (isRefusal(line))
+                m_refusal = text;
+        }
         if (note)
             ranCleanly([&] { note(kind, text); });
     }
@@ -369,18 +464,7 @@ size_t FtpConnection::onWrite(char* data, size_t size, size_t count, void* self)
     const qint64 bytes = qint64(size * count);
     if (connection->m_lineHandler) {
         connection->m_pendingLine.append(data, bytes);
-        qsizetype end;
-        while ((end = connection->m_pendingLine.indexOf('\n')) >= 0) {
-            QByteArray line = connection->m_pendingLine.left(end);
-            connection->m_pendingLine.remove(0, end + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (!line.isEmpty() && !connection->deliverLine(line)) {
-                connection->m_stoppedByHandler = true;
-                return 0;
-            }
-        }
-        return size_t(bytes);
+        return connection->deliverCompleteLines() ? size_t(bytes) : 0;
     }
     if (!connection->m_sink) // libcurl writes made-up headers for requests without a body
         return size_t(bytes);
@@ -398,6 +482,31 @@ size_t FtpConnection::onRead(char* data, size_t size, size_t count, void* self) 
     if (bytes > 0 && !connection->reportTransferred(bytes))
         return CURL_READFUNC_ABORT;
     return size_t(bytes);
+}
+
+// Each byte is searched for a line end once, and a line without an end is held only up to the
+// limit: a broken server's endless line costs neither quadratic time nor unbounded memory.
+bool FtpConnection::deliverCompleteLines() {
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = m_pendingLine.indexOf('\n', std::max(start, m_scannedBytes))) >= 0) {
+        qsizetype length = end - start;
+        if (length > 0 && m_pendingLine.at(end - 1) == '\r')
+            --length;
+        const QByteArray line = m_pendingLine.mid(start, length);
+        start = end + 1;
+        if (line.isEmpty())
+            continue;
+        ++m_listingLines;
+        if (!deliverLine(line)) {
+            m_stoppedByHandler = true;
+            return false;
+        }
+    }
+    m_pendingLine.remove(0, start);
+    m_scannedBytes = m_pendingLine.size();
+    m_lineTooLong = m_pendingLine.size() > MaxListingLineBytes;
+    return !m_lineTooLong;
 }
 
 bool FtpConnection::deliverLine(const QByteArray& line) {

@@ -3,6 +3,11 @@
 // the whole session and driven through a private multi handle: the connection and its TLS
 // session survive between operations, and the caller's pending messages run at least every
 // 100 ms while an operation is under way. Every path given here is absolute on the server.
+//
+// A connection is never reused after an operation failed on it: after a refused transfer the
+// server's replies can be out of step with libcurl's commands. An operation that fails on a
+// kept connection before the server answered anything (a server that closed an idle
+// connection) is tried once more on a new connection.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -36,7 +41,10 @@ enum class FtpNote { Command, Reply, Text };
 
 struct FtpOutcome {
     CURLcode code = CURLE_OK;
-    QString message; // a readable reason, empty on success
+    // A readable reason, empty on success: the server's own refusal when it gave one.
+    QString message;
+    // The server could not be reached, or stopped answering: the session is gone.
+    bool connectionLost = false;
     bool ok() const { return code == CURLE_OK; }
 };
 
@@ -59,7 +67,8 @@ public:
     void interrupt() { m_interrupted = true; }
 
     FtpOutcome logon();
-    // Drops the kept connection (libcurl says QUIT when it can).
+    // Ends the session: drops the kept connection (libcurl says QUIT when it can) and forgets
+    // the server's folders.
     void close();
     FtpOutcome commands(const QStringList& commands);
     FtpOutcome changeDir(const QString& path);
@@ -70,9 +79,12 @@ public:
     // started: whether the server accepted the upload and data began to flow (only then can a
     // partial file exist on the server).
     FtpOutcome uploadFile(const QString& localFile, const QString& path, bool& started);
-    // Delivers each listing line; a handler that returns false ends the listing as a failure.
+    // Delivers each listing line; a handler that returns false ends the listing as a failure,
+    // and so does a line longer than MaxListingLineBytes. An empty listing of a folder that
+    // cannot be entered fails: some servers answer LIST of a missing folder with no lines.
     FtpOutcome list(const QString& path, const QByteArray& command,
                     const std::function<bool(const QByteArray&)>& line);
+    static constexpr qsizetype MaxListingLineBytes = 64 * 1024;
 
     QString entryPath() const { return m_entryPath; }
     QStringList replies() const { return m_replies; } // of the last operation
@@ -81,11 +93,19 @@ private:
     enum class Target { Folder, File };
     void prepare(const QString& path, Target target);
     FtpOutcome run();
+    FtpOutcome attempt();
+    bool worthAnotherAttempt(const FtpOutcome& outcome, bool onKeptConnection) const;
+    bool serverAnswered() const;
+    // Forgets the kept connection without a polite QUIT, which a broken one may never answer.
+    void dropConnection();
+    void restoreFolder();
+    FtpOutcome confirmFolder(const QString& path);
     FtpOutcome download(const QString& path, QIODevice& sink);
     FtpOutcome upload(const QString& path, QIODevice& source, bool& started);
     QByteArray url(const QString& path, Target target) const;
     void emitNote(FtpNote kind, const char* data, size_t size);
     bool deliverLine(const QByteArray& line);
+    bool deliverCompleteLines();
     bool reportTransferred(qint64 bytes);
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
@@ -99,17 +119,25 @@ private:
     CURLM* m_multi = nullptr;
     FtpServer m_server;
     QString m_entryPath;
+    bool m_connectionKept = false; // the last operation succeeded: libcurl kept its connection
+    QString m_folder;              // the server folder last changed into (or the entry folder)
+    bool m_folderToRestore = false;
     QByteArray m_activeAddress; // the control connection's local address, for PORT/EPRT
     std::set<curl_socket_t> m_sockets;
     char m_errorText[CURL_ERROR_SIZE] = {};
     QStringList m_replies;
+    QString m_refusal; // the server's last 4xx/5xx reply
     QByteArray m_pendingLine;
+    qsizetype m_scannedBytes = 0; // of m_pendingLine, known to hold no line end
 
     // Per operation.
     bool m_running = false;
     bool m_interrupted = false;
     bool m_stoppedByHandler = false;
+    bool m_lineTooLong = false;
     bool m_started = false;
+    bool m_loggedOn = false; // this attempt opened a new control connection
+    qint64 m_listingLines = 0;
     QElapsedTimer m_sinceData; // valid once data flows; a stall past the time-out ends it
     QIODevice* m_sink = nullptr;
     QIODevice* m_source = nullptr;

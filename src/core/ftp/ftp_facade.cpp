@@ -50,6 +50,24 @@ R FtpFacade::guarded(const QString& failurePrefix, R failed, F&& step) {
     return failed;
 }
 
+template <typename R, typename F>
+R FtpFacade::inSession(const QString& failurePrefix, R failed, F&& step) {
+    const bool wasConnected = FtpIsConnected();
+    const R result = guarded(failurePrefix, failed, std::forward<F>(step));
+    if (wasConnected && !FtpIsConnected())
+        showSessionLost();
+    return result;
+}
+
+// One line, and the window stops showing a session that is gone; the server list stays, as a
+// command may still be working through it.
+void FtpFacade::showSessionLost() {
+    log(QStringLiteral("Connection to ") + m_settings.Host +
+        QStringLiteral(" lost: the server does not answer."));
+    m_ui.setConnectionLine(QStringLiteral("Not connected"));
+    m_ui.setConnectedState(false);
+}
+
 bool FtpFacade::useWinInet() const {
     return m_settings.WinInet;
 }
@@ -173,10 +191,10 @@ void FtpFacade::startTransfer(qint64 size, const char* label) {
 
 bool FtpFacade::FtpGetFile(const QString& remote, const QString& local) {
     const QString failure = QStringLiteral("Download failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         if (useWinInet()) {
             startTransfer(m_winInet.GetFileSize(remote), "Bytes Tranferred:  0 of ");
-            return m_winInet.GetFile(remote, local);
+            return !m_winInet.cancelled() && m_winInet.GetFile(remote, local);
         }
         qint64 size = 0;
         FtpResult result = m_ftps.fileSize(remote, size);
@@ -190,7 +208,7 @@ bool FtpFacade::FtpGetFile(const QString& remote, const QString& local) {
 
 bool FtpFacade::FtpPutFile(const QString& local, const QString& remote) {
     const QString failure = QStringLiteral("Upload failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         startTransfer(QFileInfo(local).size(), "Bytes Transferred:  0 of ");
         return useWinInet() ? m_winInet.PutFile(remote, local)
                             : reported(failure, m_ftps.upload(local, remote));
@@ -200,7 +218,7 @@ bool FtpFacade::FtpPutFile(const QString& local, const QString& remote) {
 bool FtpFacade::FtpRename(const QString& oldPath, const QString& newPath) {
     trace(QStringLiteral("* FtpRename: ") + oldPath);
     const QString failure = QStringLiteral("Rename failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         return useWinInet() ? m_winInet.RenameFile(oldPath, newPath)
                             : reported(failure, m_ftps.renameFile(oldPath, newPath));
     });
@@ -209,7 +227,7 @@ bool FtpFacade::FtpRename(const QString& oldPath, const QString& newPath) {
 bool FtpFacade::FtpDelete(const QString& remote) {
     trace(QStringLiteral("* FtpDelete: ") + remote);
     const QString failure = QStringLiteral("Delete failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         return useWinInet() ? m_winInet.DeleteFile(remote)
                             : reported(failure, m_ftps.deleteFile(remote));
     });
@@ -227,7 +245,7 @@ bool FtpFacade::FtpListFolder(const QString& folder) {
     const auto endListing = [&] {
         return m_handlers.listingEnded ? m_handlers.listingEnded(folder) : QString();
     };
-    const bool result = guarded(failure, false, [&] {
+    const bool result = inSession(failure, false, [&] {
         if (useWinInet()) {
             m_ui.setConnectionLine(m_settings.Host + u' ' + m_winInet.currentFolder());
             const bool listed = m_winInet.ListDir(folder);
@@ -255,7 +273,7 @@ bool FtpFacade::FtpListFolder(const QString& folder) {
 bool FtpFacade::FtpListNames(const QString& folder, QStringList& names) {
     names.clear();
     const QString failure = QStringLiteral("Name list failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         return useWinInet() ? m_winInet.ListNames(folder, names)
                             : reported(failure, m_ftps.listNames(folder, names));
     });
@@ -263,7 +281,7 @@ bool FtpFacade::FtpListNames(const QString& folder, QStringList& names) {
 
 bool FtpFacade::FtpMakeDir(const QString& folder) {
     trace(QStringLiteral("* FtpMakeDir: ") + folder);
-    return guarded(QString(), false, [&] {
+    return inSession(QString(), false, [&] {
         return useWinInet() ? m_winInet.CreateDir(folder) : m_ftps.makeDirectory(folder).ok;
     });
 }
@@ -273,7 +291,7 @@ bool FtpFacade::FtpIsConnected() {
 }
 
 bool FtpFacade::FtpCheckConnection() {
-    return guarded(QString(), false, [&] {
+    return inSession(QString(), false, [&] {
         return useWinInet() ? m_winInet.ValidateConnection() : m_ftps.connected();
     });
 }
@@ -284,7 +302,7 @@ QString FtpFacade::FtpGetCurrentDir() {
 
 bool FtpFacade::FtpSetDir(const QString& folder) {
     const QString failure = QStringLiteral("Set directory failed: ");
-    return guarded(failure, false, [&] {
+    return inSession(failure, false, [&] {
         return useWinInet() ? m_winInet.SetCurrentDir(folder)
                             : reported(failure, m_ftps.setRemotePath(folder));
     });
@@ -300,7 +318,7 @@ bool FtpFacade::FtpInterrupt() {
 }
 
 bool FtpFacade::FtpNoop() {
-    return guarded(QString(), false, [&] {
+    return inSession(QString(), false, [&] {
         if (useWinInet())
             return m_winInet.SendCommand(QStringLiteral("NOOP"));
         // A keep-alive that fires inside a running operation has nothing to keep alive.

@@ -83,6 +83,9 @@ private:
 
     // Runs an engine step; an exception becomes the failure line prefix + reason and `failed`.
     template <typename R, typename F> R guarded(const QString& failurePrefix, R failed, F&& step);
+    // guarded, for a step on an open session: a session found gone is shown as such.
+    template <typename R, typename F> R inSession(const QString& failurePrefix, R failed, F&& step);
+    void showSessionLost();
 
     void WinInetStatus(const QString& text);
     void WinInetConnected();

@@ -48,11 +48,13 @@ void FtpsEngine::connectionStatus(const QString& text) {
         onConnectionStatus(text);
 }
 
+// A failure goes back to the caller, who reports it; the error event is for failures nobody
+// else reports.
 FtpResult FtpsEngine::finish(const FtpOutcome& outcome) {
     if (outcome.ok())
         return {};
-    if (onError)
-        onError(outcome.message);
+    if (outcome.connectionLost)
+        m_connected = false;
     return {false, outcome.message};
 }
 
@@ -124,8 +126,12 @@ FtpResult FtpsEngine::upload(const QString& local, const QString& remote) {
     bool started = false;
     const QString path = absolute(remote);
     const FtpResult result = finish(m_connection.uploadFile(local, path, started));
-    if (!result.ok && started)
-        m_connection.commands({QStringLiteral("DELE ") + path}); // no partial file stays
+    if (!result.ok && started) { // no partial file stays
+        const FtpOutcome removed = m_connection.commands({QStringLiteral("DELE ") + path});
+        if (!removed.ok() && onError)
+            onError(QStringLiteral("Could not remove the partial file ") + remote +
+                    QStringLiteral(": ") + removed.message);
+    }
     return result;
 }
 

@@ -2,7 +2,8 @@
 // The FTPS engine: the facade's second engine, speaking plain FTP, explicit TLS (AUTH TLS) or
 // implicit TLS over one kept control connection. Operations return their failure as a value
 // with the engine's message; events report connection status, the protocol trail (never a
-// line holding "PASS" or "NOOP"), TLS status, errors, transfer progress and listing entries.
+// line holding "PASS" or "NOOP"), TLS status, errors no operation returns, transfer progress
+// and listing entries. The session counts as connected until the server cannot be reached.
 
 #include "core/ftp/ftp_connection.h"
 #include "core/ftp/ftp_list_entry.h"

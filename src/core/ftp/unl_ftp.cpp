@@ -74,6 +74,17 @@ void TUnlFTP::reportFailure(const char* format, const FtpOutcome& outcome) {
         error(outcome.message);
 }
 
+// An error line with the server's reason (or libcurl's, when the server gave none).
+void TUnlFTP::failed(const QString& text, const FtpOutcome& outcome) {
+    error(outcome.message.isEmpty() ? text : text + QStringLiteral(": ") + outcome.message);
+}
+
+FtpOutcome TUnlFTP::tracked(const FtpOutcome& outcome) {
+    if (outcome.connectionLost)
+        m_connected = false;
+    return outcome;
+}
+
 // libcurl's notes stand in for the status notifications of the connection.
 void TUnlFTP::onNote(FtpNote kind, const QString& line) {
     static const QRegularExpression trying(QStringLiteral(R"(^Trying (\S+?)(?::\d+)?\.*$)"));
@@ -99,10 +110,12 @@ QString TUnlFTP::absolute(const QString& path) const {
     return resolveRemotePath(m_serverFolder, path);
 }
 
+FtpOutcome TUnlFTP::notConnected() {
+    return {CURLE_COULDNT_CONNECT, QStringLiteral("Not connected")};
+}
+
 FtpOutcome TUnlFTP::commandsAtServer(const QStringList& commands) {
-    if (!m_connected)
-        return {CURLE_COULDNT_CONNECT, QStringLiteral("Not connected")};
-    return m_connection.commands(commands);
+    return m_connected ? tracked(m_connection.commands(commands)) : notConnected();
 }
 
 bool TUnlFTP::Connect() {
@@ -154,8 +167,9 @@ bool TUnlFTP::CreateDir(const QString& folder) {
 
 bool TUnlFTP::DeleteFile(const QString& remote) {
     setLabel(QStringLiteral("Deleting file ") + remote);
-    if (!commandsAtServer({QStringLiteral("DELE ") + absolute(remote)}).ok()) {
-        error(QStringLiteral("Error deleting ") + remote);
+    if (const FtpOutcome outcome = commandsAtServer({QStringLiteral("DELE ") + absolute(remote)});
+        !outcome.ok()) {
+        failed(QStringLiteral("Error deleting ") + remote, outcome);
         return false;
     }
     status(QStringLiteral("File deleted: ") + remote);
@@ -166,8 +180,11 @@ bool TUnlFTP::GetFile(const QString& remote, const QString& local) {
     m_cancel = false;
     m_total = 0;
     setLabel(QStringLiteral("Receiving files"));
-    if (!m_connected || !m_connection.downloadToFile(absolute(remote), local).ok() || m_cancel) {
-        error(QStringLiteral("Error downloading ") + remote);
+    const FtpOutcome outcome = m_connected
+                                   ? tracked(m_connection.downloadToFile(absolute(remote), local))
+                                   : notConnected();
+    if (!outcome.ok() || m_cancel) {
+        failed(QStringLiteral("Error downloading ") + remote, outcome);
         return false;
     }
     status(QStringLiteral("Download Complete: ") + remote);
@@ -179,23 +196,20 @@ bool TUnlFTP::PutFile(const QString& remote, const QString& local) {
     m_total = 0;
     setLabel(QStringLiteral("Sending files"));
     bool started = false;
-    const FtpOutcome outcome = m_connected
-                                   ? m_connection.uploadFile(local, absolute(remote), started)
-                                   : FtpOutcome{CURLE_COULDNT_CONNECT, {}};
+    const FtpOutcome outcome =
+        m_connected ? tracked(m_connection.uploadFile(local, absolute(remote), started))
+                    : notConnected();
     if (outcome.ok() && !m_cancel) {
         status(QStringLiteral("Upload Complete: ") + remote);
         return true;
     }
-    error(QStringLiteral("Error uploading ") + remote);
+    failed(QStringLiteral("Error uploading ") + remote, outcome);
     if (!m_connected || outcome.code == CURLE_READ_ERROR)
         return false;
     if (!started) {
         // The server refused to open the file: start over on a fresh connection.
         error(QStringLiteral("Resetting connection..."));
-        const QString folder = m_serverFolder;
-        Disconnect();
-        if (Connect())
-            SetCurrentDir(folder);
+        resetConnection();
         return false;
     }
     DeleteFile(remote); // no partial file stays on the server
@@ -207,7 +221,7 @@ QString TUnlFTP::GetCurrentDir() {
     const FtpOutcome outcome = commandsAtServer({QStringLiteral("PWD")});
     const QString folder = outcome.ok() ? folderFromPwdReply(m_connection.replies()) : QString();
     if (folder.isEmpty())
-        error(QStringLiteral("Error reading remote directory"));
+        failed(QStringLiteral("Error reading remote directory"), outcome);
     return folder;
 }
 
@@ -222,26 +236,27 @@ bool TUnlFTP::ListDir(const QString& folder) {
         return !OnFileFound || OnFileFound(*entry);
     };
     const QString path = absolute(folder);
-    FtpOutcome outcome = m_connected ? m_connection.list(path, "MLSD",
+    FtpOutcome outcome = m_connected
+                             ? tracked(m_connection.list(path, "MLSD",
                                                          [&](const QByteArray& line) {
                                                              return deliver(parseMlsdLine(line));
-                                                         })
-                                     : FtpOutcome{CURLE_COULDNT_CONNECT, {}};
+                                                         }))
+                             : notConnected();
     // Servers without MLSD get LIST, whose dates carry less.
     if (m_connected && !outcome.ok() && delivered == 0 && outcome.code != CURLE_WRITE_ERROR &&
-        outcome.code != CURLE_ABORTED_BY_CALLBACK) {
+        outcome.code != CURLE_ABORTED_BY_CALLBACK && !outcome.connectionLost) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        outcome = m_connection.list(path, {}, [&](const QByteArray& line) {
+        outcome = tracked(m_connection.list(path, {}, [&](const QByteArray& line) {
             const auto raw = parseListLine(line);
             if (!raw)
                 return true;
             return deliver(FtpFileEntry{raw->name, raw->size, listDateToUtc(raw->dateText, now),
                                         raw->isDirectory});
-        });
+        }));
     }
     m_currentFolder = m_homeFolder;
     if (!outcome.ok()) {
-        error(QStringLiteral("Error listing folder ") + folder);
+        failed(QStringLiteral("Error listing folder ") + folder, outcome);
         return false;
     }
     return true;
@@ -250,14 +265,15 @@ bool TUnlFTP::ListDir(const QString& folder) {
 bool TUnlFTP::ListNames(const QString& folder, QStringList& names) {
     setLabel(QStringLiteral("Listing names in ") + folder);
     names.clear();
-    const FtpOutcome outcome = m_connected ? m_connection.list(absolute(folder), "NLST",
+    const FtpOutcome outcome = m_connected
+                                   ? tracked(m_connection.list(absolute(folder), "NLST",
                                                                [&names](const QByteArray& line) {
                                                                    names << parseNameListLine(line);
                                                                    return true;
-                                                               })
-                                           : FtpOutcome{CURLE_COULDNT_CONNECT, {}};
+                                                               }))
+                                   : notConnected();
     if (!outcome.ok()) {
-        error(QStringLiteral("Error listing names in folder ") + folder);
+        failed(QStringLiteral("Error listing names in folder ") + folder, outcome);
         return false;
     }
     return true;
@@ -268,8 +284,10 @@ bool TUnlFTP::SetCurrentDir(const QString& folder) {
         return false;
     setLabel(QStringLiteral("Change dir to ") + folder);
     const QString path = absolute(folder);
-    if (!m_connected || !m_connection.changeDir(path).ok()) {
-        error(QStringLiteral("Error changing to directory ") + folder);
+    if (const FtpOutcome outcome =
+            m_connected ? tracked(m_connection.changeDir(path)) : notConnected();
+        !outcome.ok()) {
+        failed(QStringLiteral("Error changing to directory ") + folder, outcome);
         return false;
     }
     m_serverFolder = path;
@@ -279,10 +297,10 @@ bool TUnlFTP::SetCurrentDir(const QString& folder) {
 
 bool TUnlFTP::RenameFile(const QString& oldName, const QString& newName) {
     setLabel(QStringLiteral("Renaming file ") + oldName);
-    if (!commandsAtServer({QStringLiteral("RNFR ") + absolute(oldName),
-                           QStringLiteral("RNTO ") + absolute(newName)})
-             .ok()) {
-        error(QStringLiteral("Error renaming ") + oldName);
+    if (const FtpOutcome outcome = commandsAtServer({QStringLiteral("RNFR ") + absolute(oldName),
+                                                     QStringLiteral("RNTO ") + absolute(newName)});
+        !outcome.ok()) {
+        failed(QStringLiteral("Error renaming ") + oldName, outcome);
         return false;
     }
     status(QStringLiteral("Rename Complete: ") + newName);
@@ -291,13 +309,17 @@ bool TUnlFTP::RenameFile(const QString& oldName, const QString& newName) {
 
 qint64 TUnlFTP::GetFileSize(const QString& remote) {
     qint64 size = 0;
-    const bool known = m_connected && m_connection.fileSize(absolute(remote), size).ok();
+    // Labelled before the request, so its status lines do not show under the last operation.
+    setLabel(QStringLiteral("Getting file size"));
+    m_cancel = false;
+    const FtpOutcome outcome =
+        m_connected ? tracked(m_connection.fileSize(absolute(remote), size)) : notConnected();
     if (remote == PermissionFile)
         QThread::msleep(100);
-    if (known) {
-        setLabel(QStringLiteral("Getting file size"));
+    if (outcome.ok())
         return size;
-    }
+    if (m_cancel) // the user's Cancel, not a missing file: the session stays as it is
+        return 0;
     if (remote != PermissionFile) {
         error(QStringLiteral("Resetting connection."));
         resetConnection();
@@ -305,8 +327,9 @@ qint64 TUnlFTP::GetFileSize(const QString& remote) {
     return 0;
 }
 
+// Back in the folder the client remembers: asking a fresh connection would give the login folder.
 void TUnlFTP::resetConnection() {
-    const QString folder = GetCurrentDir();
+    const QString folder = m_serverFolder;
     Disconnect();
     if (Connect() && !folder.isEmpty())
         SetCurrentDir(folder);

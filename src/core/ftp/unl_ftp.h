@@ -48,6 +48,8 @@ public:
     static QString ErrorName(int code);
 
     bool connected() const { return m_connected; }
+    // Abort was called during the last size request or transfer.
+    bool cancelled() const { return m_cancel; }
     QString currentFolder() const { return m_currentFolder; }
     QString homeFolder() const { return m_homeFolder; }
     QString operationLabel() const { return m_label; }
@@ -57,6 +59,10 @@ private:
     void status(const QString& text);
     void error(const QString& text);
     void reportFailure(const char* format, const FtpOutcome& outcome);
+    void failed(const QString& text, const FtpOutcome& outcome);
+    // A lost session clears the connected flag, as a failed ValidateConnection would.
+    FtpOutcome tracked(const FtpOutcome& outcome);
+    static FtpOutcome notConnected();
     void onNote(FtpNote kind, const QString& line);
     QString absolute(const QString& path) const;
     FtpOutcome commandsAtServer(const QStringList& commands);

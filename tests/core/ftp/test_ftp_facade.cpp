@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,8 @@ struct Rig {
         settings.WinInet = winInet;
         settings.ResponseTimeout = 5;
     }
+
+    QStringList logSince(qsizetype lines) const { return log.mid(lines); }
 
     FtpFacadeHandlers handlers() {
         FtpFacadeHandlers h;
@@ -109,6 +112,12 @@ private slots:
     void interrupt();
     void badServer_data();
     void badServer();
+    void afterRefusedTransfer_data();
+    void afterRefusedTransfer();
+    void idleClose_data();
+    void idleClose();
+    void brokenListing_data();
+    void brokenListing();
 
 private:
     FtpServerFixture m_servers[4];
@@ -191,7 +200,7 @@ void FtpFacadeTest::routines() {
     QVERIFY(QFile::exists(box + QStringLiteral("/D~01 a.wav")));
     QVERIFY(rig.log.contains(QStringLiteral("* FtpRename: N~01 a.wav")));
     rig.settings.Debug = false;
-    const auto logSize = rig.log.size();
+    auto logSize = rig.log.size();
     QVERIFY(rig.facade.FtpRename(QStringLiteral("D~01 a.wav"), QStringLiteral("U~01 a.wav")));
     QCOMPARE(rig.log.size(), logSize); // a quiet success
 
@@ -224,14 +233,21 @@ void FtpFacadeTest::routines() {
     QVERIFY(rig.log.contains(QStringLiteral("* FtpDelete: in box/U~01 a.wav")));
     QVERIFY(rig.facade.FtpNoop());
 
+    // Each failure is logged once, with the server's reason; FtpMakeDir fails silently.
+    logSize = rig.log.size();
     QVERIFY(!rig.facade.FtpRename(QStringLiteral("gone.wav"), QStringLiteral("x.wav")));
-    QVERIFY2(winInet ? rig.log.last() == QStringLiteral("Error renaming gone.wav")
-                     : rig.log.last().startsWith(QStringLiteral("Rename failed: ")),
-             qPrintable(rig.log.last()));
     QVERIFY(!rig.facade.FtpSetDir(QStringLiteral("no such")));
-    QVERIFY2(winInet ? rig.log.last() == QStringLiteral("Error changing to directory no such")
-                     : rig.log.last().startsWith(QStringLiteral("Set directory failed: ")),
-             qPrintable(rig.log.last()));
+    QVERIFY(!rig.facade.FtpMakeDir(QStringLiteral("in box")));
+    const QString missing = QStringLiteral("550 No such file or directory.");
+    QCOMPARE(rig.logSince(logSize),
+             (QStringList{QStringLiteral("* FtpRename: gone.wav"),
+                          (winInet ? QStringLiteral("Error renaming gone.wav: ")
+                                   : QStringLiteral("Rename failed: ")) +
+                              missing,
+                          (winInet ? QStringLiteral("Error changing to directory no such: ")
+                                   : QStringLiteral("Set directory failed: ")) +
+                              missing,
+                          QStringLiteral("* FtpMakeDir: in box")}));
 
     rig.serverList.appendRow({});
     QVERIFY(rig.facade.FtpLogoff());
@@ -276,11 +292,15 @@ void FtpFacadeTest::logonFailure_data() {
     QTest::newRow("unknown certificate, implicit")
         << false << int(ImplicitOn990) << "foreign CA" << unknownCertificate;
     QTest::newRow("wrong password, FTPS engine") << false << int(PlainServer) << "password"
-                                                 << "Logon failed: Access denied: 530";
+                                                 << "Logon failed: 530 Authentication failed.";
     QTest::newRow("wrong password, plain-FTP client") << true << int(PlainServer) << "password"
                                                       << "Error Number: 67: CURLE_LOGIN_DENIED";
     QTest::newRow("folder connection fails") << false << int(PlainServer) << "folders"
                                              << "Logged out.";
+    // The server's own reason, not what reads like a wrong password.
+    QTest::newRow("plain-FTP client, TLS-only server")
+        << true << int(ExplicitOn2500) << "nothing"
+        << "550 SSL/TLS required on the control channel.";
 }
 
 // A failed logon leaves the screen disconnected and says why in the log.
@@ -294,7 +314,7 @@ void FtpFacadeTest::logonFailure() {
         rig.settings.CAFile = FtpServerFixture::foreignCaFile();
     else if (change == QStringLiteral("password"))
         rig.settings.Password = QStringLiteral("wrong");
-    else
+    else if (change == QStringLiteral("folders"))
         rig.folderConnection = false;
     rig.serverList.appendRow({});
 
@@ -310,46 +330,75 @@ void FtpFacadeTest::logonFailure() {
 
 void FtpFacadeTest::interrupt_data() {
     QTest::addColumn<bool>("winInet");
-    QTest::addColumn<bool>("download");
-    QTest::newRow("plain-FTP client, download") << true << true;
-    QTest::newRow("plain-FTP client, upload") << true << false;
-    QTest::newRow("FTPS engine, download") << false << true;
-    QTest::newRow("FTPS engine, upload") << false << false;
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("cancelled");
+    const std::tuple<const char*, bool, FtpServerMode> sessions[] = {
+        {"plain-FTP client", true, FtpServerMode::Plain},
+        {"FTPS engine", false, FtpServerMode::Plain},
+        {"FTPS engine, explicit TLS", false, FtpServerMode::Explicit}};
+    for (const auto& [name, winInet, mode] : sessions) {
+        QTest::addRow("%s, download", name) << winInet << int(mode) << "download";
+        QTest::addRow("%s, size request of a download", name) << winInet << int(mode) << "size";
+        QTest::addRow("%s, upload", name) << winInet << int(mode) << "upload";
+    }
 }
 
-// Cancel mid-transfer leaves no partial file on either side, and the facade carries on.
+// Cancel mid-transfer leaves no partial file on either side, and the session stays usable: no
+// reset, the window still shows it connected, and the next commands work.
 void FtpFacadeTest::interrupt() {
     QFETCH(bool, winInet);
-    QFETCH(bool, download);
-    FtpServerFixture slow;
-    QVERIFY2(slow.start(FtpServerMode::Plain, FtpServerOptions{0, 512 * 1024}),
+    QFETCH(int, mode);
+    QFETCH(QString, cancelled);
+    const bool plain = FtpServerMode(mode) == FtpServerMode::Plain;
+    FtpServerFixture slow; // TLS transfers cannot be throttled: a larger file stands in
+    QVERIFY2(slow.start(FtpServerMode(mode),
+                        FtpServerOptions{.throttleBytesPerSecond = plain ? 512 * 1024 : 0}),
              qPrintable(slow.error()));
     QTemporaryDir local;
-    const QByteArray data = randomBytes(2 * 1024 * 1024);
+    const QByteArray data = randomBytes(plain ? 2 * 1024 * 1024 : 64 * 1024 * 1024);
     QVERIFY(writeBytes(slow.root() + QStringLiteral("/big.wav"), data));
     QVERIFY(writeBytes(local.filePath(QStringLiteral("big.wav")), data));
     QVERIFY(writeBytes(slow.root() + QStringLiteral("/small.hdr"), "header"));
     Rig rig(slow, winInet);
     QVERIFY(rig.facade.FtpLogon());
-    rig.onFirstProgress([&] { rig.facade.FtpInterrupt(); });
+    if (cancelled == QStringLiteral("size")) {
+        slow.pause(); // the size request waits for an answer when Cancel is clicked
+        rig.ui.onProcessEvents = [&, done = false]() mutable {
+            if (!std::exchange(done, true)) {
+                rig.facade.FtpInterrupt();
+                slow.resume();
+            }
+        };
+    } else {
+        rig.onFirstProgress([&] { rig.facade.FtpInterrupt(); });
+    }
 
     QElapsedTimer clock;
     clock.start();
-    if (download) {
-        QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("big.wav"),
-                                       local.filePath(QStringLiteral("copy.wav"))));
-        QCOMPARE(QDir(local.path()).entryList(QDir::Files), QStringList{"big.wav"});
-    } else {
+    if (cancelled == QStringLiteral("upload")) {
         QVERIFY(!rig.facade.FtpPutFile(local.filePath(QStringLiteral("big.wav")),
                                        QStringLiteral("up.wav")));
         QVERIFY(!QFile::exists(slow.root() + QStringLiteral("/up.wav")));
+    } else {
+        QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("big.wav"),
+                                       local.filePath(QStringLiteral("copy.wav"))));
+        QCOMPARE(QDir(local.path()).entryList(QDir::Files), QStringList{"big.wav"});
     }
     QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(!rig.log.contains(QStringLiteral("Resetting connection.")));
 
     rig.ui.onProcessEvents = nullptr;
-    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("small.hdr"),
+    QVERIFY(rig.facade.FtpIsConnected());
+    QVERIFY(rig.ui.connected);
+    rig.facade.Timer1Timer();
+    QVERIFY(rig.facade.FtpCheckConnection());
+    QVERIFY(rig.facade.FtpRename(QStringLiteral("small.hdr"), QStringLiteral("moved.hdr")));
+    QVERIFY(rig.facade.FtpListFolder(QStringLiteral("/")));
+    QVERIFY(rig.listed.contains(QStringLiteral("/|moved.hdr|6")));
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("moved.hdr"),
                                   local.filePath(QStringLiteral("small.hdr"))));
     QCOMPARE(readBytes(local.filePath(QStringLiteral("small.hdr"))), QByteArray("header"));
+    QVERIFY(rig.ui.connected);
 }
 
 void FtpFacadeTest::badServer_data() {
@@ -402,6 +451,147 @@ void FtpFacadeTest::badServer() {
     }
     QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(anyContains(rig.log, logLine), qPrintable(rig.log.join(u'\n')));
+}
+
+void FtpFacadeTest::afterRefusedTransfer_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("download");
+    const std::tuple<const char*, bool, FtpServerMode> sessions[] = {
+        {"FTPS engine, explicit TLS", false, FtpServerMode::Explicit},
+        {"FTPS engine, implicit TLS", false, FtpServerMode::Implicit},
+        {"plain-FTP client", true, FtpServerMode::Plain}};
+    for (const auto& [name, winInet, mode] : sessions) {
+        QTest::addRow("%s, unreadable file", name) << winInet << int(mode) << true;
+        QTest::addRow("%s, folder without write permission", name) << winInet << int(mode) << false;
+    }
+}
+
+// After the server refused a transfer, the next commands get their own answers: a delete or
+// rename of a missing file fails, a real rename and a download succeed.
+void FtpFacadeTest::afterRefusedTransfer() {
+    QFETCH(bool, winInet);
+    QFETCH(int, mode);
+    QFETCH(bool, download);
+    FtpServerFixture server;
+    QVERIFY2(server.start(FtpServerMode(mode), FtpServerOptions{.lateDataHandshake = true}),
+             qPrintable(server.error()));
+    const QString locked = server.root() + QStringLiteral("/locked");
+    QVERIFY(QDir().mkpath(locked) && QDir().mkpath(server.root() + QStringLiteral("/open")));
+    const QByteArray data = randomBytes(4096);
+    QVERIFY(writeBytes(locked + QStringLiteral("/secret.wav"), "voice"));
+    QVERIFY(writeBytes(server.root() + QStringLiteral("/open/a.wav"), data));
+    QVERIFY(QFile::setPermissions(locked + QStringLiteral("/secret.wav"), {}));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("up.wav"));
+    QVERIFY(writeBytes(source, data));
+    Rig rig(server, winInet);
+    QVERIFY(rig.facade.FtpLogon());
+
+    if (download)
+        QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("locked/secret.wav"),
+                                       local.filePath(QStringLiteral("secret.wav"))));
+    else
+        QVERIFY(!rig.facade.FtpPutFile(source, QStringLiteral("locked/up.wav")));
+
+    QVERIFY(!rig.facade.FtpDelete(QStringLiteral("open/gone.wav")));
+    QVERIFY(!rig.facade.FtpRename(QStringLiteral("open/gone.wav"), QStringLiteral("open/x.wav")));
+    QVERIFY(rig.facade.FtpRename(QStringLiteral("open/a.wav"), QStringLiteral("open/b.wav")));
+    QVERIFY(QFile::exists(server.root() + QStringLiteral("/open/b.wav")));
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("open/b.wav"),
+                                  local.filePath(QStringLiteral("b.wav"))));
+    QCOMPARE(readBytes(local.filePath(QStringLiteral("b.wav"))), data);
+    QVERIFY(rig.facade.FtpIsConnected());
+}
+
+void FtpFacadeTest::idleClose_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("plain-FTP client") << true << int(FtpServerMode::Plain);
+    QTest::newRow("FTPS engine, plain") << false << int(FtpServerMode::Plain);
+    QTest::newRow("FTPS engine, explicit TLS") << false << int(FtpServerMode::Explicit);
+}
+
+// A connection the server closed while idle is replaced without a word, by the next command
+// and by the keep-alive; a server that is gone is reported once and shown as disconnected.
+void FtpFacadeTest::idleClose() {
+    QFETCH(bool, winInet);
+    QFETCH(int, mode);
+    FtpServerFixture server;
+    QVERIFY2(server.start(FtpServerMode(mode), FtpServerOptions{.idleTimeoutSeconds = 1}),
+             qPrintable(server.error()));
+    QVERIFY(writeBytes(server.root() + QStringLiteral("/a.wav"), "voice"));
+    QTemporaryDir local;
+    Rig rig(server, winInet);
+    QVERIFY(rig.facade.FtpLogon());
+    const auto logSize = rig.log.size();
+
+    QTest::qWait(1500);
+    QVERIFY(rig.facade.FtpRename(QStringLiteral("a.wav"), QStringLiteral("b.wav")));
+    QTest::qWait(1500);
+    rig.facade.Timer1Timer();
+    QVERIFY(rig.facade.FtpIsConnected());
+    QVERIFY(rig.facade.FtpGetFile(QStringLiteral("b.wav"), local.filePath(QStringLiteral("b"))));
+    QCOMPARE(rig.logSince(logSize), QStringList());
+    QVERIFY(rig.ui.connected);
+
+    server.stop();
+    rig.facade.Timer1Timer();
+    rig.facade.Timer1Timer();
+    QCOMPARE(rig.logSince(logSize),
+             QStringList{QStringLiteral("Connection to 127.0.0.1 lost: the server does not "
+                                        "answer.")});
+    QVERIFY(!rig.facade.FtpIsConnected());
+    QVERIFY(!rig.ui.connected);
+    QCOMPARE(rig.ui.connectionLines.last(), QStringLiteral("Not connected"));
+}
+
+void FtpFacadeTest::brokenListing_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("logLines");
+    const QString missing = QStringLiteral("550 No such file or directory.");
+    const QString endless =
+        QStringLiteral("A listing line is longer than 65536 bytes: the listing was ended");
+    QTest::newRow("missing folder listed empty, plain-FTP client")
+        << true << "missing folder"
+        << QStringList{QStringLiteral("Error listing folder type12: ") + missing,
+                       QStringLiteral("Dir listing failed: type12")};
+    QTest::newRow("missing folder listed empty, FTPS engine")
+        << false << "missing folder" << QStringList{QStringLiteral("Dir list failed: ") + missing};
+    QTest::newRow("endless line, plain-FTP client")
+        << true << "endless line"
+        << QStringList{QStringLiteral("Error listing folder type12: ") + endless,
+                       QStringLiteral("Dir listing failed: type12")};
+    QTest::newRow("endless line, FTPS engine")
+        << false << "endless line" << QStringList{QStringLiteral("Dir list failed: ") + endless};
+}
+
+// A server that answers LIST of a missing folder with an empty listing, and one whose listing
+// line never ends (held only up to a limit): the folder fails with the reason, once.
+void FtpFacadeTest::brokenListing() {
+    QFETCH(bool, winInet);
+    QFETCH(QString, fault);
+    const bool endless = fault == QStringLiteral("endless line");
+    FtpServerOptions options;
+    options.emptyListingForMissingFolders = !endless;
+    options.endlessListingLineBytes = endless ? 4 * 1024 * 1024 : 0;
+    FtpServerFixture server;
+    QVERIFY2(server.start(FtpServerMode::Plain, options), qPrintable(server.error()));
+    QVERIFY(QDir(server.root()).mkpath(QString::fromLatin1(endless ? "type12" : "type11")));
+    Rig rig(server, winInet);
+    QVERIFY(rig.facade.FtpLogon());
+    const auto logSize = rig.log.size();
+
+    QVERIFY(!rig.facade.FtpListFolder(QStringLiteral("type12")));
+    QTEST(rig.logSince(logSize), "logLines");
+    QVERIFY(rig.listed.isEmpty());
+    if (!endless) // an empty folder that exists still lists
+        QVERIFY(rig.facade.FtpListFolder(QStringLiteral("type11")));
 }
 
 QTEST_GUILESS_MAIN(FtpFacadeTest)

@@ -17,6 +17,8 @@ using pv::test::writeBytes;
 
 namespace {
 
+const QString NoSuchFile = QStringLiteral("550 No such file or directory.");
+
 // A client wired to record its events.
 struct RecordingClient {
     TUnlFTP client;
@@ -119,7 +121,7 @@ void UnlFtpTest::folderOperations() {
     QVERIFY(rec.client.RenameFile(QStringLiteral("a.wav"), QStringLiteral("b~.wav")));
     QVERIFY(rec.statuses.contains(QStringLiteral("Rename Complete: b~.wav")));
     QVERIFY(!rec.client.RenameFile(QStringLiteral("a.wav"), QStringLiteral("c.wav")));
-    QCOMPARE(rec.errors, QStringList{QStringLiteral("Error renaming a.wav")});
+    QCOMPARE(rec.errors, QStringList{QStringLiteral("Error renaming a.wav: ") + NoSuchFile});
 
     QVERIFY(rec.client.ListDir(QStringLiteral(".")));
     QCOMPARE(rec.found.size(), 1);
@@ -130,14 +132,15 @@ void UnlFtpTest::folderOperations() {
 
     rec.client.OnFileFound = [](const FtpFileEntry&) { return false; };
     QVERIFY(!rec.client.ListDir(QStringLiteral("/type 7")));
-    QCOMPARE(rec.errors.last(), QStringLiteral("Error listing folder /type 7"));
+    QCOMPARE(rec.errors.last(), QStringLiteral("Error listing folder /type 7: The listing was "
+                                               "stopped by its entry handler"));
     QVERIFY(!rec.client.ListDir(QStringLiteral("/no such folder")));
 
     QVERIFY(rec.client.DeleteFile(QStringLiteral("b~.wav")));
     QVERIFY(rec.statuses.contains(QStringLiteral("File deleted: b~.wav")));
     QVERIFY(!QFile::exists(m_server.root() + QStringLiteral("/type 7/b~.wav")));
     QVERIFY(!rec.client.DeleteFile(QStringLiteral("b~.wav")));
-    QCOMPARE(rec.errors.last(), QStringLiteral("Error deleting b~.wav"));
+    QCOMPARE(rec.errors.last(), QStringLiteral("Error deleting b~.wav: ") + NoSuchFile);
 
     rec.client.Disconnect();
     QVERIFY(!rec.client.connected());
@@ -147,23 +150,42 @@ void UnlFtpTest::folderOperations() {
 
 void UnlFtpTest::fileSizeOfMissingFile_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("afterCancel");
     QTest::addColumn<bool>("reconnects");
-    QTest::newRow("permission file") << "enc.prm" << false;
-    QTest::newRow("any other file") << "missing.wav" << true;
+    QTest::newRow("permission file") << "enc.prm" << false << false;
+    QTest::newRow("any other file") << "missing.wav" << false << true;
+    QTest::newRow("any other file, after a cancelled download") << "missing.wav" << true << true;
 }
 
+// The reset keeps the folder the client is in: relative paths still go there.
 void UnlFtpTest::fileSizeOfMissingFile() {
     QFETCH(QString, name);
+    QFETCH(bool, afterCancel);
     QFETCH(bool, reconnects);
     RecordingClient rec(m_server);
     QVERIFY(rec.client.Connect());
     QVERIFY(rec.client.SetCurrentDir(QStringLiteral("sub dir")));
+    if (afterCancel) {
+        QVERIFY(writeBytes(m_server.root() + QStringLiteral("/sub dir/big.wav"),
+                           randomBytes(4 * 1024 * 1024)));
+        rec.client.OnProgress = [&](qint64, qint64) { rec.client.Abort(); };
+        QVERIFY(!rec.client.GetFile(QStringLiteral("big.wav"), m_local.filePath("big.wav")));
+        rec.client.OnProgress = nullptr;
+    }
+    const auto statusesBefore = rec.statuses.size();
 
     QCOMPARE(rec.client.GetFileSize(name), 0);
     QCOMPARE(rec.connects, reconnects ? 2 : 1);
     QCOMPARE(rec.errors.contains(QStringLiteral("Resetting connection.")), reconnects);
     QVERIFY(rec.client.connected());
     QCOMPARE(rec.client.GetCurrentDir(), QStringLiteral("/sub dir"));
+    const QString source = m_local.filePath(QStringLiteral("small"));
+    QVERIFY(writeBytes(source, "abc"));
+    QVERIFY(rec.client.PutFile(QStringLiteral("here.doc"), source));
+    QVERIFY(QFile::exists(m_server.root() + QStringLiteral("/sub dir/here.doc")));
+    // The size request's status lines carry its own label.
+    QVERIFY2(rec.statuses.at(statusesBefore).startsWith(QStringLiteral("Getting file size:  ")),
+             qPrintable(rec.statuses.at(statusesBefore)));
 }
 
 void UnlFtpTest::emptyFolderNameSendsNothing() {
@@ -184,8 +206,9 @@ void UnlFtpTest::refusedUploadReconnects() {
     QVERIFY(writeBytes(source, "abc"));
 
     QVERIFY(!rec.client.PutFile(QStringLiteral("no folder/x.doc"), source));
-    QCOMPARE(rec.errors, (QStringList{QStringLiteral("Error uploading no folder/x.doc"),
-                                      QStringLiteral("Resetting connection...")}));
+    QCOMPARE(rec.errors,
+             (QStringList{QStringLiteral("Error uploading no folder/x.doc: ") + NoSuchFile,
+                          QStringLiteral("Resetting connection...")}));
     QCOMPARE(rec.connects, 2);
     QVERIFY(rec.client.PutFile(QStringLiteral("x.doc"), source));
     QCOMPARE(readBytes(m_server.root() + QStringLiteral("/sub dir/x.doc")), QByteArray("abc"));
