@@ -22,8 +22,10 @@ bool startDemoService(QProcess& service, const QString& workFolder, QString& err
     while (!output.contains("DEMO-READY")) {
         if (service.state() == QProcess::NotRunning) {
             output += service.readAll();
-            error = QStringLiteral("the demo service stopped (its error output is above): ") +
-                    service.errorString() + u'\n' + QString::fromLocal8Bit(output);
+            error = QStringLiteral("the demo service stopped with exit code %1 (its error output "
+                                   "is above):\n")
+                        .arg(service.exitCode()) +
+                    QString::fromLocal8Bit(output);
             return false;
         }
         if (deadline.hasExpired()) {

@@ -290,6 +290,7 @@ FtpOutcome FtpConnection::attempt() {
 FtpOutcome FtpConnection::logon() {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
+    m_folderToRestore = false; // a logon starts from the entry folder
     prepare(QStringLiteral("/"), Target::Folder);
     curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     FtpOutcome outcome = run();
