@@ -1,8 +1,8 @@
 #include "core/jobs/transfer_log.h"
 
 #include "core/jobs/display_format.h"
+#include "core/jobs/text_viewer.h"
 #include "core/settings/private_files.h"
-#include "core/settings/text_editor_setting.h"
 #include "core/ui/user_interface.h"
 
 #include <QByteArrayList>
@@ -25,20 +25,6 @@ constexpr int kMessageChars = 110;
 constexpr qint64 kKeptBytes = 300000;
 constexpr qsizetype kMostLines = 6000;
 constexpr qsizetype kLinesAfterCut = 2000;
-
-// The configuration names the Windows editor by default; on this platform that means "no
-// program chosen", so the desktop's own viewer opens the file.
-bool isDefaultEditor(const QString& textEditor) {
-    const QString name = textEditor.trimmed();
-    return name.isEmpty() || name.compare(defaultTextEditor(), Qt::CaseInsensitive) == 0;
-}
-
-void openInTextViewer(UserInterface& ui, const QString& path, const QString& textEditor) {
-    if (isDefaultEditor(textEditor))
-        ui.openWithDesktop(path);
-    else
-        ui.launchProgram(textEditor.trimmed(), {path});
-}
 
 // Copies what follows the first line feed within the last kKeptBytes of the log into the trim
 // file; names the file that could not be opened in the busy window and gives false.
