@@ -112,6 +112,12 @@ int JobList::selectedCount() const {
         std::count_if(m_rows.begin(), m_rows.end(), [](const JobRow& r) { return r.selected; }));
 }
 
+void JobList::scrollToRow(int row) {
+    if (row < 0 || row >= count())
+        return;
+    notify([row](JobListObserver& o) { o.jobRowToBeShown(row); });
+}
+
 void JobList::sortRows(int column, bool ascending, RowLess less) {
     // Descending is the exact reverse of the ascending order, ties included.
     std::stable_sort(m_rows.begin(), m_rows.end(), less);

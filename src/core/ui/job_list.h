@@ -28,6 +28,8 @@ public:
     virtual void jobRowChanged(int row) = 0;
     virtual void jobSelectionChanged() = 0;
     virtual void jobHeaderChanged() = 0;
+    // A routine asks for a row to be brought into view (a search found it).
+    virtual void jobRowToBeShown(int /*row*/) {}
 };
 
 class JobList {
@@ -60,6 +62,8 @@ public:
     void setAllSelected(bool selected);
     std::vector<int> selectedRows() const;
     int selectedCount() const;
+    // Asks the views to scroll the row into view.
+    void scrollToRow(int row);
 
     using RowLess = std::function<bool(const JobRow&, const JobRow&)>;
 

@@ -97,6 +97,10 @@ void JobTableModel::jobSelectionChanged() {
     emit listSelectionChanged();
 }
 
+void JobTableModel::jobRowToBeShown(int row) {
+    emit rowToBeShown(index(row, 0));
+}
+
 void JobTableModel::jobHeaderChanged() {
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }

@@ -30,6 +30,8 @@ public:
 signals:
     // The rows' selected flags changed in the list.
     void listSelectionChanged();
+    // A routine asks for the row to be brought into view; views answer with scrollTo.
+    void rowToBeShown(const QModelIndex& index);
 
 private:
     void jobListReset() override;
@@ -38,6 +40,7 @@ private:
     void jobRowChanged(int row) override;
     void jobSelectionChanged() override;
     void jobHeaderChanged() override;
+    void jobRowToBeShown(int row) override;
 
     JobList& m_list;
     // The row count views were last told of: the list has already changed when it notifies,
