@@ -67,6 +67,7 @@ TfrmMainForm::TfrmMainForm(QString dataFolder, QWidget* parent)
     };
     m_ftp = std::make_unique<FtpFacade>(m_settings, *m_ui, m_serverList, std::move(handlers));
     m_ui->setInterrupt([this] { m_ftp->FtpInterrupt(); });
+    createStatusWindow();
 }
 
 // The models and the small windows refer to members, which die before the window's children:
@@ -368,6 +369,9 @@ void TfrmMainForm::createSessionParts(int jobTypeFolderCount) {
     m_connection = std::make_unique<ConnectionContext>(
         m_dataFolder, m_settings, *m_ui, *m_ftp, m_cancelFlags, m_permissions, m_serverAttachments,
         m_serverList, *m_localStore, [this](const QString& line) { writeLog(line); });
+    m_connection->RebuildStatusSummary = [this] {
+        RebuildStatusSummary(m_serverList, m_statusSummary);
+    };
 }
 
 bool TfrmMainForm::runLoginDialog() {

@@ -8,6 +8,9 @@
 #include "core/jobs/local_store.h"
 #include "core/jobs/permissions.h"
 #include "core/jobs/transfer_log.h"
+#include "core/reports/find_jobs.h"
+#include "core/reports/report_file.h"
+#include "core/reports/status_summary.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings.h"
 #include "core/ui/cancel_flags.h"
@@ -32,6 +35,7 @@ class RemoteListing;
 struct ConnectionContext;
 class LocalFilesSplitter;
 class QtUserInterface;
+class TfrmStatus;
 
 // One job list on screen: its report view (a table) and its list view (names only) share one
 // model and one selection.
@@ -61,6 +65,8 @@ public:
     UserInterface& ui();
     QTreeView* localView() const { return m_local.report; }
     QTreeView* serverView() const { return m_server.report; }
+    StatusSummary& statusSummary() { return m_statusSummary; }
+    TfrmStatus* statusWindow() const { return m_statusWindow; }
 
     // Brings the window back from minimised and to the front (a second start asks for it).
     void restoreAndRaise();
@@ -98,6 +104,12 @@ public slots:
     void pmnuDeleteFiles1Click();
     void ListView1ColumnClick(JobListPane& pane, int column);
     void ListView1Click(JobListPane& pane);
+    // Reports, find and the status summary (main_form_reports.cpp).
+    void mnuQuickReportClick();
+    void pmnuReport2Click();
+    void mnuFindClick();
+    void mnuFindNextClick();
+    void mnuStatusSummaryClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,6 +129,9 @@ private:
     void setPaneView(JobListPane& pane, bool report);
     QAction* addCommand(const QString& text, void (TfrmMainForm::*slot)(),
                         const QKeySequence& shortcut = {});
+    void createReportActions();
+    void createStatusWindow();
+    ReportContext reportContext();
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -194,6 +209,19 @@ private:
     QAction* pmnuDownloadSel = nullptr;
     QAction* PurgeButton = nullptr;
     QAction* pmnuDeleteFiles1 = nullptr;
+
+    StatusSummary m_statusSummary;
+    FindState m_findState;
+    TfrmStatus* m_statusWindow = nullptr;
+    QAction* btnQuickReport = nullptr;
+    QAction* mnuQuickReport = nullptr;
+    QAction* pmnuReport1 = nullptr;
+    QAction* pmnuReport2 = nullptr;
+    QAction* btnFind = nullptr;
+    QAction* mnuFind = nullptr;
+    QAction* mnuFindNext = nullptr;
+    QAction* btnStatus = nullptr;
+    QAction* mnuStatusSummary = nullptr;
 };
 
 } // namespace pv

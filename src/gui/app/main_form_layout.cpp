@@ -93,10 +93,14 @@ void TfrmMainForm::createActions() {
     pmnuRefresh2 = addCommand(tr("Refresh"), &TfrmMainForm::pmnuRefresh2Click);
     pmnuViewAttachment2 =
         addCommand(tr("View Attachments"), &TfrmMainForm::pmnuViewAttachment2Click);
+    createReportActions();
 }
 
 void TfrmMainForm::createMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(mnuFind);
+    file->addAction(mnuFindNext);
+    file->addAction(mnuQuickReport);
     file->addAction(mnuExit);
     QMenu* connection = menuBar()->addMenu(tr("&Connection"));
     connection->addAction(mnuConnectToFTP);
@@ -107,6 +111,7 @@ void TfrmMainForm::createMenus() {
     transfer->addAction(mnuDnldSelFiles);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(ViewAllAttachments1);
+    tools->addAction(mnuStatusSummary);
     tools->addAction(mnuPurgeFiles);
     tools->addAction(ViewLog1);
     tools->addAction(ClearLog1);
@@ -126,7 +131,12 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnDownloadAll);
     ToolBar1->addAction(btnDownloadSel);
     ToolBar1->addSeparator();
+    ToolBar1->addAction(btnStatus);
+    ToolBar1->addSeparator();
     ToolBar1->addAction(PurgeButton);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnFind);
+    ToolBar1->addAction(btnQuickReport);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnTips);
     ToolBar1->addAction(btnHelp);
@@ -181,8 +191,11 @@ void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
             [this, &pane](int column) { ListView1ColumnClick(pane, column); });
     // A click anywhere in the list shows the summary, also on empty space or an empty list.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane.report),
-                                    static_cast<QAbstractItemView*>(pane.names)})
+                                    static_cast<QAbstractItemView*>(pane.names)}) {
         view->viewport()->installEventFilter(this);
+        connect(pane.model, &JobTableModel::rowToBeShown, view,
+                [view](const QModelIndex& index) { view->scrollTo(index); });
+    }
 }
 
 // Report1Click / List1Click and Report2Click / List2Click.
@@ -243,6 +256,7 @@ void TfrmMainForm::createPopupMenus() {
     QMenu* localView = m_localPopup->addMenu(tr("View"));
     localView->addAction(m_local.viewReport);
     localView->addAction(m_local.viewList);
+    m_localPopup->addAction(pmnuReport1);
     m_localPopup->addAction(pmnuRefresh1);
 
     m_serverPopup = new QMenu(this);
@@ -252,6 +266,7 @@ void TfrmMainForm::createPopupMenus() {
     QMenu* serverView = m_serverPopup->addMenu(tr("View"));
     serverView->addAction(m_server.viewReport);
     serverView->addAction(m_server.viewList);
+    m_serverPopup->addAction(pmnuReport2);
     m_serverPopup->addAction(pmnuRefresh2);
 
     for (auto [pane, popup] : {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {

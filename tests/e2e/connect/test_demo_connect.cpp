@@ -1,9 +1,11 @@
 // Connect through the real main window and login dialog to the demo dictation service: portal
 // login, hand-over import, logon, permission file, every permitted folder listed; then download
-// the new dictations. The service listens on a free port, which its data folder names as
-// FTPConnectPort, while the connect step keeps its own port rule (port 21: plain FTP).
+// the new dictations, complete one of them locally and see the server and the status summary
+// follow at the next synchronisation. The service listens on a free port, which its data folder
+// names as FTPConnectPort, while the connect step keeps its own port rule (port 21: plain FTP).
 
 #include "core/ftp/ftp_facade.h"
+#include "core/jobs/job_name.h"
 #include "core/settings/ini_file.h"
 #include "core/ui/job_columns.h"
 #include "gui/app/data_folder_start.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -56,6 +59,29 @@ QTimer* answerQuestionsWithYes() {
     });
     poll->start(50);
     return poll;
+}
+
+// Each tab of the status summary counts the server rows of each of its groups.
+void summaryMatchesServerList(TfrmMainForm& form) {
+    const JobList& server = form.serverList();
+    const QList<QPair<SummaryTab, int>> tabs = {{SummaryTab::Status, ColStatus},
+                                                {SummaryTab::JobType, ColType},
+                                                {SummaryTab::Dictator, ColDictator},
+                                                {SummaryTab::Transcriptionist, ColTranscriptionist},
+                                                {SummaryTab::Location, ColLocation}};
+    for (const auto& [tab, column] : tabs) {
+        QMap<QString, int> listed;
+        for (int row = 0; row < server.count(); ++row)
+            ++listed[server.text(row, column)];
+        const SummaryTable& table = form.statusSummary().table(tab);
+        const int groupColumn = table.hasNameColumn() ? 1 : 0;
+        QMap<QString, int> summed;
+        for (int row = 0; row < table.count(); ++row)
+            summed[table.text(row, groupColumn)] += table.text(row, groupColumn + 1).toInt();
+        QCOMPARE(summed, listed);
+    }
+    QCOMPARE(form.statusSummary().panels().value(0),
+             QStringLiteral("Total Records:  %1").arg(server.count()));
 }
 
 } // namespace
@@ -129,6 +155,7 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
         QVERIFY(!ini.contains(DemoPassword.toUtf8()));
+        summaryMatchesServerList(form);
 
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString folder =
@@ -143,6 +170,25 @@ private slots:
             QVERIFY2(form.localList().caption(row).startsWith('D'),
                      qPrintable(form.localList().caption(row)));
         QVERIFY(!QDir(m_data).entryList({"x*.tmp"}, QDir::Files).size());
+
+        // A local status change reaches the server at the next synchronisation, and the
+        // summary rebuilt after it shows the new status.
+        const QString downloaded = form.localList().caption(0);
+        const QString completed = 'C' + downloaded.mid(1);
+        QDirIterator found(m_data, {downloaded}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(found.hasNext());
+        const QString path = found.next();
+        QVERIFY(QFile::rename(path, QFileInfo(path).dir().filePath(completed)));
+        form.pmnuRefresh1Click();
+        form.pmnuRefresh2Click();
+        const JobList& server = form.serverList();
+        int renamed = -1;
+        for (int row = 0; row < server.count(); ++row)
+            if (nameWithoutExtension(server.caption(row)) == nameWithoutExtension(completed))
+                renamed = row;
+        QVERIFY(renamed >= 0);
+        QCOMPARE(server.text(renamed, ColStatus), StatusText(completed.left(2)));
+        summaryMatchesServerList(form);
 
         form.mnuConnectToFTPClick(); // disconnect
         QCOMPARE(form.serverList().count(), 0);
