@@ -1,6 +1,8 @@
 #include "support/demo_service.h"
 
 #include <QDeadlineTimer>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace pv::test {
 namespace {
@@ -11,6 +13,8 @@ constexpr int ReadyTimeoutMs = 120000;
 bool startDemoService(QProcess& service, const QString& workFolder, QString& error) {
     // Its servers log to the error channel, which must never fill up unread.
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave the service running, holding what the test held.
+    service.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     service.start(
         QStringLiteral("/usr/bin/python3"),
         {qEnvironmentVariable("PARLEVOX_SOURCE_DIR") + QStringLiteral("/tools/demo-service/start"),

@@ -154,7 +154,6 @@ void SummaryTable::setSelectedRow(int row) {
         return;
     for (int index = 0; index < count(); ++index)
         m_rows[size_t(index)].selected = index == row;
-    notify([](SummaryTableObserver& o) { o.summarySelectionChanged(); });
 }
 
 void SummaryTable::addObserver(SummaryTableObserver* observer) {

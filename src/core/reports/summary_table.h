@@ -35,7 +35,6 @@ class SummaryTableObserver {
 public:
     virtual ~SummaryTableObserver() = default;
     virtual void summaryRowsReset() = 0;
-    virtual void summarySelectionChanged() = 0;
 };
 
 class SummaryTable {
@@ -64,7 +63,7 @@ public:
     // Takes new rows, in the recorded sort order, with no row selected: one reset.
     void setRows(std::vector<SummaryRow> rows);
 
-    // One row at most is selected; -1 for none.
+    // One row at most is selected (the view's choice); -1 for none.
     int selectedRow() const;
     void setSelectedRow(int row);
 

@@ -19,6 +19,7 @@
 #include "gui/app/local_files_splitter.h"
 #include "gui/companions/login_form.h"
 #include "gui/companions/tips_window.h"
+#include "gui/reports/status_window.h"
 #include "gui/ui/qt_user_interface.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ TfrmMainForm::TfrmMainForm(QString dataFolder, QWidget* parent)
 TfrmMainForm::~TfrmMainForm() {
     hide();
     delete Splitter1;
+    delete m_statusWindow;
 }
 
 UserInterface& TfrmMainForm::ui() {

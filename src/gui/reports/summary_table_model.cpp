@@ -69,8 +69,4 @@ void SummaryTableModel::summaryRowsReset() {
     endResetModel();
 }
 
-void SummaryTableModel::summarySelectionChanged() {
-    emit tableSelectionChanged();
-}
-
 } // namespace pv

@@ -23,13 +23,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-signals:
-    // The table's selected row changed (after a sort, for instance).
-    void tableSelectionChanged();
-
 private:
     void summaryRowsReset() override;
-    void summarySelectionChanged() override;
 
     SummaryTable& m_table;
 };

@@ -62,7 +62,6 @@ QStringList captions(const JobList& list) {
 struct ResetCounter : SummaryTableObserver {
     int resets = 0;
     void summaryRowsReset() override { ++resets; }
-    void summarySelectionChanged() override {}
 };
 
 struct ListWatcher : JobListObserver {
