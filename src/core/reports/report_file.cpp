@@ -1,6 +1,7 @@
 #include "core/reports/report_file.h"
 
 #include "core/jobs/text_viewer.h"
+#include "core/settings/private_files.h"
 #include "core/settings/text_editor_setting.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
@@ -15,8 +16,7 @@ ReportFile::ReportFile(const ReportContext& context, const QString& fileName,
       m_file(QDir(context.dataFolder).filePath(fileName)) {}
 
 bool ReportFile::open() {
-    if (m_file.open(QIODevice::WriteOnly) &&
-        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (openPrivate(m_file))
         return true;
     m_file.cancelWriting();
     showWriteError();
