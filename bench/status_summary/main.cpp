@@ -3,7 +3,8 @@
 // transcriptionists, 30 locations), alternating with `sort | uniq -c` over the same five
 // columns written as tab-separated text. Prints min and median of each, the growth from one
 // size to the next (budget: 10x the rows in at most 12x the time) and the ratio to the peer
-// (budget: at most 2x).
+// (budget: at most 2x). The verdict goes by the minimum times, which other work on the machine
+// disturbs least; the medians are shown beside them.
 
 #include "core/jobs/job_name.h"
 #include "core/reports/status_summary.h"
@@ -111,16 +112,16 @@ bool writeColumns(const std::vector<pv::JobRow>& rows, const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
     std::printf("locale %s, %d rounds each, ours and peer alternating\n",
                 qPrintable(QLocale::system().name()), rounds);
     std::printf("%8s  %22s  %22s  %12s\n", "rows", "rebuild min/median ms",
-                "sort|uniq min/median ms", "ratio (med)");
+                "sort|uniq min/median ms", "ratio (min)");
 
-    std::vector<double> medians;
+    std::vector<Timings> all;
     bool withinBudget = true;
     for (const int size : Sizes) {
         pv::JobList list(pv::serverColumnCaptions());
@@ -145,18 +146,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a run failed at %d rows\n", size);
             return 1;
         }
-        const double ratio = median(timings.ours) / median(timings.peer);
+        const double ratio = minimum(timings.ours) / minimum(timings.peer);
         withinBudget = withinBudget && ratio <= PeerBudget;
         std::printf("%8d  %10.2f / %9.2f  %10.2f / %9.2f  %12.2f\n", size,
                     minimum(timings.ours) * 1e3, median(timings.ours) * 1e3,
                     minimum(timings.peer) * 1e3, median(timings.peer) * 1e3, ratio);
-        medians.push_back(median(timings.ours));
+        all.push_back(timings);
     }
-    for (size_t i = 1; i < medians.size(); ++i) {
-        const double growth = medians[i] / medians[i - 1];
+    for (size_t i = 1; i < all.size(); ++i) {
+        const double growth = minimum(all[i].ours) / minimum(all[i - 1].ours);
+        const double medianGrowth = median(all[i].ours) / median(all[i - 1].ours);
         withinBudget = withinBudget && growth <= GrowthBudget;
-        std::printf("growth %dx rows -> %.2fx time (budget %.0fx)\n", Sizes[i] / Sizes[i - 1],
-                    growth, GrowthBudget);
+        std::printf("growth %dx rows -> %.2fx time (median %.2fx; budget %.0fx)\n",
+                    Sizes[i] / Sizes[i - 1], growth, medianGrowth, GrowthBudget);
     }
     std::printf("%s (peer budget %.1fx)\n", withinBudget ? "within budget" : "OVER BUDGET",
                 PeerBudget);

@@ -65,10 +65,11 @@ void WriteSelectionReport(const JobList& list, const ReportContext& context) {
     report.writeLine(QString(85, u'-'));
     const std::vector<int> selected = list.selectedRows();
     double minutes = 0;
+    const RowNumberReader numbers;
     for (const int row : selected) {
         const QString name = list.text(row, ColFileName);
-        minutes +=
-            sizeMinutesByNameEnd(name, sizeKilobytes(list.text(row, ColSize)), context.settings);
+        minutes += sizeMinutesByNameEnd(name, numbers.sizeKilobytes(list.text(row, ColSize)),
+                                        context.settings);
         report.writeFormatted(u"%s %-1.1s %-15.15s %-2.2s  %-11.11s %-12.12s %-8.8s %-21.21s",
                               list.text(row, ColJob), list.text(row, ColStatus), medRecNoOf(name),
                               mid(list.text(row, ColType), 5, 2), list.text(row, ColDictator),

@@ -3,6 +3,7 @@
 // so a damaged row shows an empty or zero field instead of stopping a report.
 
 #include <QString>
+#include <optional>
 
 namespace pv {
 
@@ -11,12 +12,26 @@ struct Settings;
 // The text without its last `count` characters ("KB", "min"); empty when it is shorter.
 QString withoutLast(const QString& text, qsizetype count);
 
-// "Size" is whole kilobytes followed by "KB".
-qint64 sizeKilobytes(const QString& sizeText);
+// Reads with the system locale's separators, looked up once: asking the system locale costs
+// a query each time, and a rebuild reads two numbers of every row.
+class RowNumberReader {
+public:
+    RowNumberReader();
 
-// "Length" is minutes with two decimals followed by "min". Sums of lengths are kept in whole
-// hundredths of a minute, so adding many of them loses nothing.
-qint64 lengthHundredths(const QString& lengthText);
+    // "Size" is whole kilobytes followed by "KB".
+    qint64 sizeKilobytes(const QString& sizeText) const;
+
+    // "Length" is minutes with two decimals followed by "min". Sums of lengths are kept in
+    // whole hundredths of a minute, so adding many of them loses nothing.
+    qint64 lengthHundredths(const QString& lengthText) const;
+
+private:
+    double readNumber(QStringView text) const;
+    std::optional<double> plainNumber(QStringView text) const;
+
+    QString m_decimalPoint;
+    QString m_groupSeparator;
+};
 
 // Minutes of dictation by the last three characters of the file name, as the selection
 // report reckons them ("wav"/"wa_", "dss"/"ds_"/"ds2", "mp3"/"mp_", anything else).

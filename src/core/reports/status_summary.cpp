@@ -33,70 +33,79 @@ constexpr std::array<TabSource, SummaryTabCount> RebuildOrder{{
 // One minute, in hundredths, when there are no minutes to share.
 constexpr qint64 DivisorWithoutMinutes = 100;
 
-// A column's texts as indexes into its distinct texts, and for each distinct text its rank in
-// the order the server list's sort gives that column. The texts repeat a great deal, so each
-// distinct text is compared, not each row.
-struct ColumnKeys {
-    std::vector<int> keyOfRow;
-    std::vector<int> rankOfKey;
-    int rankCount = 0;
-};
+// A column's texts as indexes into its distinct texts, and each row's rank in the order the
+// server list's sort gives that column. The texts repeat a great deal, so each distinct text
+// is compared, not each row.
+class ColumnKeys {
+public:
+    explicit ColumnKeys(int column = 0) : m_column(column) {}
 
-ColumnKeys columnKeys(const std::vector<JobRow>& rows, int column) {
-    ColumnKeys keys;
-    keys.keyOfRow.reserve(rows.size());
-    QHash<QString, int> indexOf;
-    QStringList texts;
-    for (const JobRow& row : rows) {
-        const QString text = row.texts.value(column);
-        auto found = indexOf.constFind(text);
-        if (found == indexOf.constEnd()) {
-            found = indexOf.insert(text, int(texts.size()));
-            texts << text;
+    int column() const { return m_column; }
+    int keyOf(int row) const { return m_keyOfRow[size_t(row)]; }
+    int rankOf(int row) const { return m_rankOfKey[size_t(m_keyOfRow[size_t(row)])]; }
+    int rankCount() const { return m_rankCount; }
+    void reserve(size_t rows) { m_keyOfRow.reserve(rows); }
+
+    void add(const QString& text) {
+        auto found = m_indexOf.constFind(text);
+        if (found == m_indexOf.constEnd()) {
+            found = m_indexOf.insert(text, int(m_texts.size()));
+            m_texts << text;
         }
-        keys.keyOfRow.push_back(*found);
+        m_keyOfRow.push_back(*found);
     }
 
+    // Equal ranks for texts the list's sort holds equal.
+    void rank() {
+        const auto compare = comparison();
+        std::vector<int> sorted(size_t(m_texts.size()));
+        std::iota(sorted.begin(), sorted.end(), 0);
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](int a, int b) { return compare(m_texts[a], m_texts[b]) < 0; });
+        m_rankOfKey.resize(sorted.size());
+        int rank = -1;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || compare(m_texts[sorted[i - 1]], m_texts[sorted[i]]) < 0)
+                ++rank;
+            m_rankOfKey[size_t(sorted[i])] = rank;
+        }
+        m_rankCount = rank + 1;
+    }
+
+private:
     // -1, 0 or 1 as the list's sort compares two texts of this column.
-    std::function<int(const QString&, const QString&)> compare;
-    if (column == ColType) {
-        compare = [](const QString& a, const QString& b) {
-            const int x = leadingDigitsValue(mid(a, 5, 2));
-            const int y = leadingDigitsValue(mid(b, 5, 2));
-            return x < y ? -1 : x > y ? 1 : 0;
-        };
-    } else {
+    std::function<int(const QString&, const QString&)> comparison() const {
+        if (m_column == ColType) {
+            return [](const QString& a, const QString& b) {
+                const int x = leadingDigitsValue(mid(a, 5, 2));
+                const int y = leadingDigitsValue(mid(b, 5, 2));
+                return x < y ? -1 : x > y ? 1 : 0;
+            };
+        }
         auto collator = std::make_shared<QCollator>(QLocale::system());
         collator->setCaseSensitivity(Qt::CaseSensitive);
-        compare = [collator](const QString& a, const QString& b) {
-            return collator->compare(a, b);
-        };
+        return [collator](const QString& a, const QString& b) { return collator->compare(a, b); };
     }
-    std::vector<int> sorted(size_t(texts.size()));
-    std::iota(sorted.begin(), sorted.end(), 0);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](int a, int b) { return compare(texts[a], texts[b]) < 0; });
-    keys.rankOfKey.resize(sorted.size());
-    int rank = -1;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i == 0 || compare(texts[sorted[i - 1]], texts[sorted[i]]) < 0)
-            ++rank;
-        keys.rankOfKey[size_t(sorted[i])] = rank;
-    }
-    keys.rankCount = rank + 1;
-    return keys;
-}
 
-// A stable sort of `order` by the rows' ranks (a counting sort: ranks are few and dense).
-std::vector<int> sortedByRank(const std::vector<int>& order, const ColumnKeys& keys) {
-    std::vector<int> start(size_t(keys.rankCount) + 1, 0);
+    int m_column;
+    QHash<QString, int> m_indexOf;
+    QStringList m_texts;
+    std::vector<int> m_keyOfRow;
+    std::vector<int> m_rankOfKey;
+    int m_rankCount = 0;
+};
+
+// A stable sort of `order` by the rows' ranks (a counting sort: ranks are few and dense);
+// `scratch` is reused from one sort to the next.
+void sortByRank(std::vector<int>& order, std::vector<int>& scratch, const ColumnKeys& keys) {
+    std::vector<int> start(size_t(keys.rankCount()) + 1, 0);
     for (const int row : order)
-        ++start[size_t(keys.rankOfKey[size_t(keys.keyOfRow[size_t(row)])]) + 1];
+        ++start[size_t(keys.rankOf(row)) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<int> sorted(order.size());
+    scratch.resize(order.size());
     for (const int row : order)
-        sorted[size_t(start[size_t(keys.rankOfKey[size_t(keys.keyOfRow[size_t(row)])])]++)] = row;
-    return sorted;
+        scratch[size_t(start[size_t(keys.rankOf(row))]++)] = row;
+    order.swap(scratch);
 }
 
 // Caption, second column and image of a group, from its first row.
@@ -132,20 +141,20 @@ SummaryRow groupRow(SummaryTab tab, const JobRow& first, const QString& key) {
 
 // Groups of consecutive rows with the same text in `order`.
 std::vector<SummaryRow> groupRows(const std::vector<JobRow>& rows, const std::vector<int>& order,
-                                  const TabSource& source, const ColumnKeys& keys,
+                                  SummaryTab tab, const ColumnKeys& keys,
                                   const std::vector<qint64>& hundredths, qint64 divisor) {
     std::vector<SummaryRow> groups;
     for (size_t i = 0; i < order.size();) {
         const int first = order[i];
-        const int key = keys.keyOfRow[size_t(first)];
+        const int key = keys.keyOf(first);
         qint64 jobs = 0;
         qint64 minutes = 0;
-        for (; i < order.size() && keys.keyOfRow[size_t(order[i])] == key; ++i) {
+        for (; i < order.size() && keys.keyOf(order[i]) == key; ++i) {
             ++jobs;
             minutes += hundredths[size_t(order[i])];
         }
-        SummaryRow group = groupRow(source.tab, rows[size_t(first)],
-                                    rows[size_t(first)].texts.value(source.column));
+        const JobRow& firstRow = rows[size_t(first)];
+        SummaryRow group = groupRow(tab, firstRow, firstRow.texts.value(keys.column()));
         group.jobs = jobs;
         group.minutes = minutes / 100;
         group.percentage = minutes * 100 / divisor;
@@ -171,14 +180,23 @@ void StatusSummary::setPanels(QStringList panels) {
 
 void RebuildStatusSummary(const JobList& serverList, StatusSummary& summary) {
     const std::vector<JobRow>& rows = serverList.rows();
+    // One pass over the rows reads everything the five tabs need.
+    std::array<ColumnKeys, SummaryTabCount> keys;
+    for (size_t tab = 0; tab < keys.size(); ++tab) {
+        keys[tab] = ColumnKeys(RebuildOrder[tab].column);
+        keys[tab].reserve(rows.size());
+    }
     qint64 kilobytes = 0;
     qint64 totalHundredths = 0;
     std::vector<qint64> hundredths;
     hundredths.reserve(rows.size());
+    const RowNumberReader numbers;
     for (const JobRow& row : rows) {
-        kilobytes += sizeKilobytes(row.texts.value(ColSize));
-        hundredths.push_back(lengthHundredths(row.texts.value(ColLength)));
+        kilobytes += numbers.sizeKilobytes(row.texts.value(ColSize));
+        hundredths.push_back(numbers.lengthHundredths(row.texts.value(ColLength)));
         totalHundredths += hundredths.back();
+        for (ColumnKeys& column : keys)
+            column.add(row.texts.value(column.column()));
     }
     summary.setPanels(
         {QStringLiteral("Total Records:  ") + formatWholeNumber(double(rows.size())),
@@ -189,14 +207,12 @@ void RebuildStatusSummary(const JobList& serverList, StatusSummary& summary) {
     const qint64 divisor = totalHundredths == 0 ? DivisorWithoutMinutes : totalHundredths;
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    for (const TabSource& source : RebuildOrder) {
-        std::vector<SummaryRow> groups;
-        if (!rows.empty()) {
-            const ColumnKeys keys = columnKeys(rows, source.column);
-            order = sortedByRank(order, keys);
-            groups = groupRows(rows, order, source, keys, hundredths, divisor);
-        }
-        summary.table(source.tab).setRows(std::move(groups));
+    std::vector<int> scratch;
+    for (size_t tab = 0; tab < keys.size(); ++tab) {
+        keys[tab].rank();
+        sortByRank(order, scratch, keys[tab]);
+        summary.table(RebuildOrder[tab].tab)
+            .setRows(groupRows(rows, order, RebuildOrder[tab].tab, keys[tab], hundredths, divisor));
     }
 }
 
