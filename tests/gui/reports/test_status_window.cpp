@@ -2,7 +2,8 @@
 // demo dictation service: the window from the Tools menu, its tabs against the listed rows, a
 // header clicked twice, a Transcriptionist row double-clicked for its detail report, one model
 // reset per tab per rebuild, the Detail Report button while disconnected, and Find / Find Next
-// by their keys. Screenshots go to the build folder for review.
+// by their keys, the quick report and the file reports of the pop-ups. Screenshots go to the
+// build folder for review.
 
 #include "core/ftp/ftp_facade.h"
 #include "core/settings/ini_file.h"
@@ -113,6 +114,13 @@ void clickHeader(QTreeView* view, int column) {
     QHeaderView* header = view->header();
     const int x = header->sectionViewportPosition(column) + 5;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+}
+
+QAction* actionNamed(QWidget& window, const QString& text) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 QAction* menuAction(QMenuBar* bar, const QString& menu, const QString& item) {
@@ -295,6 +303,46 @@ private slots:
         QTRY_COMPARE(local.selectedRows(), std::vector<int>{next});
         QVERIFY(answerer.seen.isEmpty());
         saveScreenshot(form, "main_window_found.png");
+    }
+
+    // The quick report from the File menu and the file reports of both pop-ups; the pop-up
+    // item used chooses the list.
+    void reportsFromMenusAndPopups() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTreeView* localView = form.localView();
+        const QRect firstRow = localView->visualRect(localView->model()->index(0, 1));
+        QTest::mouseClick(localView->viewport(), Qt::LeftButton, {}, firstRow.center());
+        const QString selected = form.localList().caption(0);
+
+        m_opened.paths.clear();
+        QAction* quickReport = menuAction(form.menuBar(), "&File", "&Quick Report");
+        QVERIFY(quickReport);
+        quickReport->trigger();
+        QCOMPARE(m_opened.paths, QStringList{QDir(m_data).filePath("summary.txt")});
+        QFile summary(m_opened.paths.value(0));
+        QVERIFY(summary.open(QIODevice::ReadOnly));
+        QVERIFY(summary.readAll().contains(selected.left(25).toUtf8()));
+
+        m_opened.paths.clear();
+        actionNamed(form, "&Report of Local Files")->trigger();
+        QCOMPARE(m_opened.paths, QStringList{QDir(m_data).filePath("report3.txt")});
+        QFile report(m_opened.paths.value(0));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().contains(form.localList().text(0, ColJob).toUtf8()));
+
+        ModalAnswerer answerer;
+        actionNamed(form, "&Report of FTP Files")->trigger();
+        QCOMPARE(answerer.seen, QStringList{"Parlevox: No jobs have been selected."});
+
+        // While a transfer's progress window shows, Find only brings it to the front.
+        form.ui().showProgress();
+        actionNamed(form, "&Find")->trigger();
+        actionNamed(form, "Find Next")->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(form.localList().selectedRows(), std::vector<int>{0});
+        form.ui().hideProgress();
     }
 };
 
