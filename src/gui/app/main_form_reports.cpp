@@ -20,13 +20,13 @@ const QString LocalFilesReportCaption = QStringLiteral("&Report of Local Files")
 void TfrmMainForm::createReportActions() {
     mnuQuickReport = addCommand(tr("&Quick Report"), &TfrmMainForm::mnuQuickReportClick);
     btnQuickReport = addCommand(tr("Quick Report"), &TfrmMainForm::mnuQuickReportClick);
-    btnQuickReport->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnQuickReport->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     pmnuReport1 = addCommand(LocalFilesReportCaption, &TfrmMainForm::pmnuReport2Click);
     pmnuReport2 = addCommand(tr("&Report of FTP Files"), &TfrmMainForm::pmnuReport2Click);
     mnuFind =
         addCommand(tr("&Find"), &TfrmMainForm::mnuFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
     btnFind = addCommand(tr("Find"), &TfrmMainForm::mnuFindClick);
-    btnFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     mnuFindNext =
         addCommand(tr("Find Next"), &TfrmMainForm::mnuFindNextClick, QKeySequence(Qt::Key_F3));
     mnuStatusSummary = addCommand(tr("S&tatus Summary"), &TfrmMainForm::mnuStatusSummaryClick);
