@@ -62,6 +62,18 @@ QString modeName(FtpServerMode mode) {
     return {};
 }
 
+QString renameRuleName(FtpRenameRule rule) {
+    switch (rule) {
+    case FtpRenameRule::Replace:
+        return QStringLiteral("replace");
+    case FtpRenameRule::RefuseOntoExisting:
+        return QStringLiteral("refuse-existing");
+    case FtpRenameRule::RefuseAll:
+        return QStringLiteral("refuse-all");
+    }
+    return {};
+}
+
 } // namespace
 
 FtpServerFixture::~FtpServerFixture() {
@@ -99,14 +111,15 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
         m_error = certificates().error;
         return false;
     }
-    m_root = std::make_unique<QTemporaryDir>();
+    m_root = options.root.isEmpty() ? std::make_unique<QTemporaryDir>() : nullptr;
+    m_rootPath = options.root.isEmpty() ? m_root->path() : options.root;
     QStringList arguments{script,
                           QStringLiteral("--mode"),
                           modeName(mode),
                           QStringLiteral("--port"),
                           QString::number(options.port),
                           QStringLiteral("--root"),
-                          m_root->path(),
+                          m_rootPath,
                           QStringLiteral("--user"),
                           User,
                           QStringLiteral("--password"),
@@ -120,7 +133,9 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
                           QStringLiteral("--idle-timeout"),
                           QString::number(options.idleTimeoutSeconds),
                           QStringLiteral("--endless-listing-line"),
-                          QString::number(options.endlessListingLineBytes)};
+                          QString::number(options.endlessListingLineBytes),
+                          QStringLiteral("--rename"),
+                          renameRuleName(options.renameRule)};
     if (options.emptyListingForMissingFolders)
         arguments << QStringLiteral("--empty-listing-for-missing");
     if (options.lateDataHandshake)

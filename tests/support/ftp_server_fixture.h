@@ -16,6 +16,10 @@ namespace pv::test {
 
 enum class FtpServerMode { Plain, Explicit, Implicit, Garbage, Silent };
 
+// What the server does with RNTO: replace an existing file as most servers do, refuse to rename
+// onto an existing name, or refuse every rename.
+enum class FtpRenameRule { Replace, RefuseOntoExisting, RefuseAll };
+
 struct FtpServerOptions {
     int port = 0;                      // 0: a free port
     qint64 throttleBytesPerSecond = 0; // plain mode only
@@ -29,6 +33,9 @@ struct FtpServerOptions {
     bool lateDataHandshake = false;
     // Every listing is one line of this many bytes without a line end (0: real listings).
     qint64 endlessListingLineBytes = 0;
+    FtpRenameRule renameRule = FtpRenameRule::Replace;
+    // Serves this folder instead of a fresh one: a server started again on the same files.
+    QString root{};
 };
 
 class FtpServerFixture {
@@ -51,7 +58,7 @@ public:
     QString error() const { return m_error; }
     int port() const { return m_port; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
-    QString root() const { return m_root ? m_root->path() : QString(); }
+    QString root() const { return m_rootPath; }
     // The server's own certificate: trusting it makes verification pass.
     static QString caFile();
     // The private key of caFile(), for other test servers on 127.0.0.1.
@@ -66,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
+    QString m_rootPath;
     std::unique_ptr<QTemporaryDir> m_logDir;
     std::unique_ptr<QProcess> m_process;
     QString m_error;

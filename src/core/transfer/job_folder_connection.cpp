@@ -6,6 +6,7 @@
 #include "core/jobs/permissions.h"
 #include "core/settings/profile_value.h"
 #include "core/settings/settings.h"
+#include "core/transfer/complete_put.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/hand_over_settings.h"
 #include "core/transfer/job_type_list.h"
@@ -91,6 +92,7 @@ bool ConnectJobFolders(ConnectionContext& context) {
         return false;
     }
     context.cancelFlags.busyCancel = false;
+    DeleteLeftoverPuts(facade, context.dataFolder);
 
     const PermissionResult permissions =
         LoadPermissions(context.permissions, context.dataFolder, settings.PermFileKey,

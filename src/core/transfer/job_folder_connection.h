@@ -1,7 +1,8 @@
 #pragma once
-// Connecting to the job-type folders after a successful logon: the root folder, the
-// administrator's permissions, the listing of every folder the user may see into the server
-// list, the status and connection lines, and the synchronisation of the server names.
+// Connecting to the job-type folders after a successful logon: the root folder, the temporary
+// upload names an earlier session left behind, the administrator's permissions, the listing of
+// every folder the user may see into the server list, the status and connection lines, and the
+// synchronisation of the server names.
 
 namespace pv {
 

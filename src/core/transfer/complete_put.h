@@ -1,0 +1,32 @@
+#pragma once
+// Storing a file on the server complete or not at all. A file stored straight under its final
+// name is half a file there when the connection dies mid-way, and a reviewer, the service or the
+// next status synchronisation would take it as whole. So the file goes up under a temporary name
+// in the same folder and takes its final name by a rename once all of it has arrived.
+//
+// The temporary name begins with "." (many servers hide such names), has no job's shape (nothing
+// SameJob or JobFilePattern matches) and no voice or document extension. One that a server left
+// behind when it stopped answering is noted in the data folder and deleted at the next logon.
+
+#include <QString>
+
+namespace pv {
+
+class FtpFacade;
+
+// A fresh temporary name, unique for each call.
+QString temporaryPutName();
+// Whether a name has the form temporaryPutName() gives.
+bool isTemporaryPutName(const QString& name);
+
+// Stores `localFile` under `remotePath` ("folder/name", as the facade's routines take it). A
+// server that refuses to rename onto an existing name gets the old copy moved aside first and
+// deleted after the rename, so the name is briefly absent but never half. On failure (Cancel
+// included) the temporary name is deleted; the facade has logged why.
+bool PutComplete(FtpFacade& facade, const QString& dataFolder, const QString& localFile,
+                 const QString& remotePath);
+
+// Deletes the temporary names noted by earlier sessions; run after each logon.
+void DeleteLeftoverPuts(FtpFacade& facade, const QString& dataFolder);
+
+} // namespace pv
