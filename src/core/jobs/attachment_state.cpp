@@ -59,6 +59,25 @@ void ServerAttachmentList::append(AttachListItem item) {
     m_records.push_back(std::move(item));
 }
 
+void ServerAttachmentList::remove(int index) {
+    if (index < 0 || size_t(index) >= m_records.size())
+        return;
+    const auto bucket = m_byIdentity.find(jobIdentity(m_records[size_t(index)].fileName));
+    if (bucket != m_byIdentity.end()) {
+        std::erase(*bucket, index);
+        if (bucket->empty())
+            m_byIdentity.erase(bucket);
+    }
+    m_records.erase(m_records.begin() + index);
+    for (std::vector<int>& positions : m_byIdentity)
+        for (int& position : positions)
+            position -= position > index ? 1 : 0;
+}
+
+std::vector<int> ServerAttachmentList::sameIdentity(const QString& name) const {
+    return m_byIdentity.value(jobIdentity(name));
+}
+
 void ServerAttachmentList::clear() {
     m_records.clear();
     m_byIdentity.clear();

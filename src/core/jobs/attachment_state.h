@@ -34,7 +34,12 @@ class ServerAttachmentList {
 public:
     void append(AttachListItem item);
     void clear();
+    // Removes one record; the identity index follows.
+    void remove(int index);
     const std::vector<AttachListItem>& records() const { return m_records; }
+    // Positions in records() of the records carrying the same positions 3-16 as `name`, in
+    // list order.
+    std::vector<int> sameIdentity(const QString& name) const;
 
     // The records of a server row, in list order: same job (`SameJob` under `host`), the row's
     // "Type" text equal to "type" + the record's job type, and not a header.

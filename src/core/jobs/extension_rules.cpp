@@ -48,6 +48,10 @@ bool inExtensionList(const QString& extension, const QString& list) {
     return !extension.isEmpty() && list.contains(extension);
 }
 
+QString builtInVoiceExtensions() {
+    return BuiltInVoiceExtensions;
+}
+
 QString localVoiceExtensions(const Settings& settings) {
     return settings.VoiceExts + settings.AddlExt1 + settings.AddlExt2;
 }

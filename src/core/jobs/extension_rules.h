@@ -15,6 +15,8 @@ QString fileExtension(const QString& fileName);
 // Whether `extension` occurs anywhere in `list`; an empty extension never does.
 bool inExtensionList(const QString& extension, const QString& list);
 
+// The voice extensions every server listing knows, whatever the settings say.
+QString builtInVoiceExtensions();
 // Voice files of the local store: `VoiceExts` + `AddlExt1` + `AddlExt2`.
 QString localVoiceExtensions(const Settings& settings);
 bool isVoiceFile(const QString& fileName, const Settings& settings);

@@ -66,9 +66,13 @@ JobFileFolder JobFileFolder::read(const QString& folder, const QString& canonica
         it.next();
         const QString name = it.fileName();
         const QString nameIdentity = identityOf(name);
-        if ((identity && nameIdentity != *identity) || !isPlainFileName(name) ||
+        if ((identity && nameIdentity != *identity) ||
             !staysInsideDataFolder(it.fileInfo(), canonicalDataFolder))
             continue;
+        if (!isPlainFileName(name)) {
+            result.m_unsafeNames.append(name);
+            continue;
+        }
         result.m_byIdentity[nameIdentity].push_back(int(result.m_names.size()));
         result.m_names.append(name);
     }
@@ -92,6 +96,16 @@ QStringList JobFileFolder::jobFiles(const QString& prefix, const QString& key,
         for (const QString& name : m_names)
             consider(name);
     }
+    return found;
+}
+
+QStringList JobFileFolder::unsafeJobFiles(const QString& prefix, const QString& key,
+                                          const QString& tail) const {
+    const QString mask = prefix + key + u'*' + tail;
+    QStringList found;
+    for (const QString& name : m_unsafeNames)
+        if (!name.startsWith(u'~') && matchesFileMask(name, mask))
+            found.append(name);
     return found;
 }
 

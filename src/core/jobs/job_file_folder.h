@@ -29,6 +29,11 @@ public:
     // The names matching prefix + key + "*" + tail (key as JobFilePattern gives it), in directory
     // order, without names beginning with "~".
     QStringList jobFiles(const QString& prefix, const QString& key, const QString& tail) const;
+    // The same among the names left out because they are no plain file names (a control
+    // character, a separator, a wildcard): a caller that sends a job's files must not skip them
+    // silently.
+    QStringList unsafeJobFiles(const QString& prefix, const QString& key,
+                               const QString& tail) const;
 
     const QStringList& names() const { return m_names; }
 
@@ -37,6 +42,7 @@ private:
                               const std::optional<QString>& identity);
 
     QStringList m_names;
+    QStringList m_unsafeNames;
     QHash<QString, std::vector<int>> m_byIdentity;
 };
 

@@ -111,6 +111,20 @@ void TestAttachmentState::serverAttachments() {
     QVERIFY(CountServerAttachments(Job, "type4", list, settings).oneDocument());
     QCOMPARE(CountServerAttachments(Job, "type5", list, settings).count, 0);
 
+    // Removing a record keeps the lookups of the records after it right, for every job.
+    QCOMPARE(list.sameIdentity(Job), (std::vector<int>{0, 1, 2, 3, 4}));
+    list.remove(0);
+    QCOMPARE(list.records().size(), size_t(4));
+    QCOMPARE(list.sameIdentity(Job), (std::vector<int>{0, 1, 2, 3}));
+    QCOMPARE(list.jobAttachments(Job, "type3", {}).front().fileName,
+             "U 07240015_100210077707 Notes.txt");
+    list.remove(2);
+    QCOMPARE(list.jobAttachments("N 07240015_100210077708.wav", "type3", {}).size(), size_t(0));
+    QCOMPARE(list.jobAttachments(Job, "type3", {}).size(), size_t(1));
+    list.append({"U 07240015_100210077707 Report.doc", 3});
+    QCOMPARE(list.jobAttachments(Job, "type3", {}).back().fileName,
+             "U 07240015_100210077707 Report.doc");
+
     list.clear();
     QCOMPARE(CountServerAttachments(Job, "type3", list, settings).count, 0);
 }
