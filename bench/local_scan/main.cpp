@@ -59,6 +59,7 @@ public:
     void setConnectedState(bool) override {}
     void setMainWindowEnabled(bool) override {}
     void setServerListEnabled(bool) override {}
+    void setLocalListEnabled(bool) override {}
     void setConnectButtonEnabled(bool) override {}
     void processEvents() override { QCoreApplication::processEvents(); }
     bool launchProgram(const QString&, const QStringList&) override { return false; }

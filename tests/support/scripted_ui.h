@@ -48,6 +48,7 @@ public:
     bool connected = false;
     bool mainWindowEnabled = true;
     bool serverListEnabled = true;
+    bool localListEnabled = true;
     bool connectButtonEnabled = true;
     int busyShownCount = 0;
     int processEventsCount = 0;
@@ -86,6 +87,7 @@ public:
     void setConnectedState(bool isConnected) override { connected = isConnected; }
     void setMainWindowEnabled(bool enabled) override { mainWindowEnabled = enabled; }
     void setServerListEnabled(bool enabled) override { serverListEnabled = enabled; }
+    void setLocalListEnabled(bool enabled) override { localListEnabled = enabled; }
     void setConnectButtonEnabled(bool enabled) override { connectButtonEnabled = enabled; }
 
     void processEvents() override;

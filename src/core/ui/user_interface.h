@@ -68,6 +68,7 @@ public:
     virtual void setConnectedState(bool connected) = 0;
     virtual void setMainWindowEnabled(bool enabled) = 0;
     virtual void setServerListEnabled(bool enabled) = 0;
+    virtual void setLocalListEnabled(bool enabled) = 0;
     virtual void setConnectButtonEnabled(bool enabled) = 0;
 
     // Lets pending window messages run (so Cancel buttons get through).

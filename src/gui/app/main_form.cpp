@@ -113,6 +113,10 @@ void TfrmMainForm::setServerListEnabled(bool enabled) {
     m_server.stack->setEnabled(enabled);
 }
 
+void TfrmMainForm::setLocalListEnabled(bool enabled) {
+    m_local.stack->setEnabled(enabled);
+}
+
 void TfrmMainForm::setConnectButtonEnabled(bool enabled) {
     ConnectButton->setEnabled(enabled);
 }

@@ -80,6 +80,7 @@ public:
     void setConnectMenuCaption(const QString& caption) override;
     void setWindowEnabled(bool enabled) override;
     void setServerListEnabled(bool enabled) override;
+    void setLocalListEnabled(bool enabled) override;
     void setConnectButtonEnabled(bool enabled) override;
     void setProgressBarVisible(bool visible) override;
     void setProgressBarPosition(int percent) override;

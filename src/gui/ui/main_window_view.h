@@ -24,6 +24,7 @@ public:
     virtual void setConnectMenuCaption(const QString& caption) = 0;
     virtual void setWindowEnabled(bool enabled) = 0;
     virtual void setServerListEnabled(bool enabled) = 0;
+    virtual void setLocalListEnabled(bool enabled) = 0;
     virtual void setConnectButtonEnabled(bool enabled) = 0;
     virtual void setProgressBarVisible(bool visible) = 0;
     virtual void setProgressBarPosition(int percent) = 0;

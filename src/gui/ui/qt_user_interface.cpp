@@ -207,6 +207,10 @@ void QtUserInterface::setServerListEnabled(bool enabled) {
     m_view.setServerListEnabled(enabled);
 }
 
+void QtUserInterface::setLocalListEnabled(bool enabled) {
+    m_view.setLocalListEnabled(enabled);
+}
+
 void QtUserInterface::setConnectButtonEnabled(bool enabled) {
     m_view.setConnectButtonEnabled(enabled);
 }

@@ -53,6 +53,7 @@ public:
     void setConnectedState(bool connected) override;
     void setMainWindowEnabled(bool enabled) override;
     void setServerListEnabled(bool enabled) override;
+    void setLocalListEnabled(bool enabled) override;
     void setConnectButtonEnabled(bool enabled) override;
 
     void processEvents() override;

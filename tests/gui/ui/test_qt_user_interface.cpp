@@ -35,6 +35,7 @@ public:
     void setConnectMenuCaption(const QString& caption) override { menuCaption = caption; }
     void setWindowEnabled(bool) override {}
     void setServerListEnabled(bool) override {}
+    void setLocalListEnabled(bool) override {}
     void setConnectButtonEnabled(bool) override {}
     void setProgressBarVisible(bool) override {}
     void setProgressBarPosition(int percent) override { progressPosition = percent; }
