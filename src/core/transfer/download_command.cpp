@@ -9,6 +9,7 @@
 #include "core/transfer/connection_context.h"
 #include "core/transfer/download_job.h"
 #include "core/transfer/download_store.h"
+#include "core/transfer/transfer_windows.h"
 #include "core/ui/cancel_flags.h"
 #include "core/ui/job_list.h"
 #include "core/ui/user_interface.h"
@@ -90,20 +91,6 @@ bool limitReached(ConnectionContext& context, int limit) {
     return true;
 }
 
-void showTransfer(UserInterface& ui, bool visible) {
-    if (visible) {
-        ui.setMainProgressVisible(true);
-        ui.showProgress();
-        ui.setProgressPosition(0);
-        ui.setProgressBytes(QString());
-    } else {
-        ui.hideProgress();
-        ui.setMainProgressVisible(false);
-    }
-    ui.setServerListEnabled(!visible);
-    ui.setConnectButtonEnabled(!visible);
-}
-
 void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
                   const QString& temporaryFile) {
     const int limit = downloadLimit(context.permissions.userRecord);
@@ -111,11 +98,8 @@ void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
     context.cancelFlags.transferCancel = false;
     TransferCount count{0, int(rows.size())};
     for (const int row : rows) {
-        context.ui.processEvents();
-        if (context.cancelFlags.transferCancel) {
-            context.cancelFlags.transferCancel = false;
+        if (transferCancelled(context.ui, context.cancelFlags))
             break;
-        }
         ++count.current;
         if (limitReached(context, limit))
             break;
@@ -172,9 +156,9 @@ void downloadSelected(ConnectionContext& context, Asking asking) {
                                  "these jobs?"),
                   MessageIcon::Warning, No))
         return;
-    showTransfer(ui, true);
+    showTransfer(ui, TransferSource::ServerList, true);
     transferJobs(context, rows, temporaryFile);
-    showTransfer(ui, false);
+    showTransfer(ui, TransferSource::ServerList, false);
 }
 
 } // namespace
