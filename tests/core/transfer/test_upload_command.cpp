@@ -2,12 +2,10 @@
 // screen: what reaches the server and under which names, what becomes of the local job, and
 // what a failure, a Cancel or a bad name leaves behind.
 
-#include "connection_rig.h"
-#include "core/jobs/extension_rules.h"
 #include "core/jobs/file_cipher.h"
-#include "core/jobs/job_list_commands.h"
 #include "core/transfer/complete_put.h"
 #include "core/transfer/upload_command.h"
+#include "job_rig.h"
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
@@ -34,7 +32,7 @@ const QString UploadFailed = QStringLiteral("*** Error:  Upload Failed - ");
 
 // Every file of a folder, hidden ones (the temporary names) included.
 QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return test::filesWithHidden(folder);
 }
 
 QStringList sorted(QStringList names) {
@@ -104,12 +102,10 @@ private:
     QString onServer(const QString& name, const FtpServerFixture& server) const {
         return server.root() + QStringLiteral("/type3/") + name;
     }
-    // Logged on to `server` with the lists as a connect leaves them: voice files as rows,
-    // everything else in the server attachment list; the local list read from the data folder.
+    // Logged on to `server` as Me, the lists as a connect leaves them.
     std::unique_ptr<ConnectionRig>
     connectedRig(FtpServerFixture& server,
                  const std::function<void(ConnectionRig&)>& before = nullptr);
-    static void listServer(ConnectionRig& rig, const FtpServerFixture& server);
 
     FtpServerFixture m_plain;
     FtpServerFixture m_tls;
@@ -131,40 +127,14 @@ void UploadCommandTest::init() {
     }
 }
 
-void UploadCommandTest::listServer(ConnectionRig& rig, const FtpServerFixture& server) {
-    rig.serverList.clear();
-    rig.serverAttachments.clear();
-    for (const QString& folder : QDir(server.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        for (const QString& name : filesIn(server.root() + u'/' + folder)) {
-            if (isServerVoiceFile(name, rig.settings))
-                rig.serverList.appendRow(
-                    JobRow{{name, StatusText(name.left(2)), mid(name, 3, 8), folder}});
-            else
-                rig.serverAttachments.append(AttachListItem{name, folder.mid(4).toInt()});
-        }
-    }
-}
-
 std::unique_ptr<ConnectionRig>
 UploadCommandTest::connectedRig(FtpServerFixture& server,
                                 const std::function<void(ConnectionRig&)>& before) {
-    auto rig = std::make_unique<ConnectionRig>();
-    server.applyTo(rig->settings);
-    rig->settings.UserType = QStringLiteral("3");
-    rig->settings.TransID = Me;
-    rig->settings.EncryptPassword = AttachKey;
-    if (before)
-        before(*rig);
-    if (!rig->facade.FtpLogon())
-        return nullptr;
-    rig->permissions.list = {test::permissionRecord(Me, "Tom Typist", "03", "00"),
-                             test::permissionRecord(Other, "Tara Reed", "03", "00")};
-    rig->context.connectedFolders = QStringLiteral(" 03");
-    listServer(*rig, server);
-    LoadLocalFiles(rig->localStore, QString());
-    SortList(rig->localList, true, ColFileName);
-    rig->log.clear();
-    rig->ui.messages.clear();
+    auto rig = test::loggedOnJobRig(server, Me, before);
+    if (rig) {
+        rig->settings.EncryptPassword = AttachKey;
+        rig->permissions.list << test::permissionRecord(Other, "Tara Reed", "03", "00");
+    }
     return rig;
 }
 

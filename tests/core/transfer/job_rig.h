@@ -1,0 +1,57 @@
+#pragma once
+// A connection rig logged on to a test server with the lists as a connect leaves them: every
+// voice file of the server's type folders a row of the server list, every other file a record
+// of the server attachment list, the local list read from the data folder and sorted by name.
+
+#include "connection_rig.h"
+#include "core/jobs/extension_rules.h"
+#include "core/jobs/job_list_commands.h"
+#include "support/ftp_server_fixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace pv::test {
+
+inline QStringList filesWithHidden(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+inline void listServerFolders(ConnectionRig& rig, const QString& serverRoot) {
+    rig.serverList.clear();
+    rig.serverAttachments.clear();
+    for (const QString& folder : QDir(serverRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString& name : filesWithHidden(serverRoot + u'/' + folder)) {
+            if (isServerVoiceFile(name, rig.settings))
+                rig.serverList.appendRow(
+                    JobRow{{name, StatusText(name.left(2)), mid(name, 3, 8), folder}});
+            else
+                rig.serverAttachments.append(AttachListItem{name, folder.mid(4).toInt()});
+        }
+    }
+}
+
+// The user `transId` ("Tom Typist") of job type 3; `prepare` runs before the logon, to put the
+// local files in place. Null when the logon fails.
+inline std::unique_ptr<ConnectionRig>
+loggedOnJobRig(const FtpServerFixture& server, const QString& transId,
+               const std::function<void(ConnectionRig&)>& prepare = nullptr) {
+    auto rig = std::make_unique<ConnectionRig>();
+    server.applyTo(rig->settings);
+    rig->settings.UserType = QStringLiteral("3");
+    rig->settings.TransID = transId;
+    if (prepare)
+        prepare(*rig);
+    if (!rig->facade.FtpLogon())
+        return nullptr;
+    rig->permissions.list = {permissionRecord(transId, "Tom Typist", "03", "00")};
+    rig->context.connectedFolders = QStringLiteral(" 03");
+    listServerFolders(*rig, server.root());
+    LoadLocalFiles(rig->localStore, QString());
+    SortList(rig->localList, true, ColFileName);
+    rig->log.clear();
+    rig->ui.messages.clear();
+    return rig;
+}
+
+} // namespace pv::test
