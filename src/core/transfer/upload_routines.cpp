@@ -28,7 +28,6 @@ namespace pv {
 namespace {
 
 const QString PermissionUpload = QStringLiteral("enc.tmp");
-constexpr qint64 CopyChunkBytes = 1 << 20;
 
 QString withLetter(const QString& name, QChar letter) {
     return name.isEmpty() ? name : letter + name.mid(1);
@@ -43,51 +42,36 @@ int jobTypeOfFolder(const QString& folder) {
     return leadingDigitsValue(mid(folder, 5, 2));
 }
 
-// A plain copy that never leaves part of the file behind: the temporary file holds all of the
-// local file or nothing.
-bool copyInto(const QString& source, const QString& destination) {
-    QFile input(source);
-    QFile output(destination);
-    bool copied =
-        input.open(QIODevice::ReadOnly) && output.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                                                       QFile::ReadOwner | QFile::WriteOwner);
-    while (copied && !input.atEnd()) {
-        const QByteArray chunk = input.read(CopyChunkBytes);
-        copied = !chunk.isEmpty() && output.write(chunk) == chunk.size();
-    }
-    copied = copied && output.flush();
-    output.close();
-    if (!copied)
-        QFile::remove(destination);
-    return copied;
-}
-
 void reportStagingFailure(ConnectionContext& context, const QString& text) {
     context.ui.showMessage(ShortProductName, text, MessageIcon::Information);
     context.log(QStringLiteral("Error uploading: ") + text);
 }
 
-// Puts the file to be sent into the temporary transfer file; false (shown and logged) when it
-// could not.
-bool stageFile(ConnectionContext& context, const QString& localPath, const QString& temporaryFile) {
+// The file to send. A plain file is read where it lies, through the one handle the transfer
+// opens: editors here save by replacing the file, so what goes up is the file as it was when the
+// transfer began, and a large file is not copied first. An encrypted file is written to the
+// temporary transfer file. Empty (shown and logged) when there is nothing to send.
+QString fileToSend(ConnectionContext& context, const QString& localPath) {
     const QString shownPath = QDir::toNativeSeparators(localPath);
     const bool permissionUpload =
         QFileInfo(localPath) == QFileInfo(QDir(context.dataFolder).filePath(PermissionUpload));
     if (!context.settings.EncryptFiles || permissionUpload) {
-        if (copyInto(localPath, temporaryFile))
-            return true;
+        QFile local(localPath);
+        if (QFileInfo(localPath).isFile() && local.open(QIODevice::ReadOnly))
+            return localPath;
         reportStagingFailure(context, QStringLiteral("Copy failed ") + shownPath);
-        return false;
+        return {};
     }
+    const QString temporaryFile = chooseTemporaryFile(context.dataFolder);
     const CipherResult encrypted =
         EncryptAttachment(localPath, temporaryFile, context.settings.EncryptPassword, context.ui);
     if (encrypted.ok())
-        return true;
+        return temporaryFile;
     // Never plain bytes under an encrypted name: nothing is sent.
     QFile::remove(temporaryFile);
     reportStagingFailure(context, QStringLiteral("Encryption failed ") + shownPath +
                                       QStringLiteral(": ") + encrypted.error);
-    return false;
+    return {};
 }
 
 enum class Staleness { Current, Stale, StaleSoundNote };
@@ -130,15 +114,16 @@ bool SameIgnoringUnderscore(const QString& a, const QString& b) {
 
 bool UploadLocalFile(ConnectionContext& context, const QString& localPath,
                      const QString& remotePath, TransferCount count) {
-    const QString temporaryFile = chooseTemporaryFile(context.dataFolder);
-    if (!stageFile(context, localPath, temporaryFile))
+    const QString source = fileToSend(context, localPath);
+    if (source.isEmpty())
         return false;
     context.ui.setProgressFileName(QStringLiteral("FileName:  ") +
                                    remotePath.mid(remotePath.lastIndexOf(u'/') + 1));
     context.ui.setProgressFileNumber(
         QStringLiteral("Transferring File:  %1 of %2").arg(count.current).arg(count.total));
-    const bool stored = PutComplete(context.facade, context.dataFolder, temporaryFile, remotePath);
-    QFile::remove(temporaryFile);
+    const bool stored = PutComplete(context.facade, context.dataFolder, source, remotePath);
+    if (source != localPath)
+        QFile::remove(source);
     return stored;
 }
 

@@ -11,9 +11,9 @@ namespace pv {
 
 struct ConnectionContext;
 
-// Copies (or, with EncryptFiles, encrypts) the local file into the temporary transfer file and
-// stores it on the server complete or not at all. A copy or encryption that fails is shown and
-// logged and nothing is sent. `count` is the progress window's "n of m".
+// Stores the local file on the server complete or not at all: as it is, or with EncryptFiles
+// encrypted through the temporary transfer file. A file that cannot be read or encrypted is
+// shown and logged and nothing is sent. `count` is the progress window's "n of m".
 bool UploadLocalFile(ConnectionContext& context, const QString& localPath,
                      const QString& remotePath, TransferCount count);
 
