@@ -144,14 +144,7 @@ QString lftpScript(const FtpServerFixture& server, const QString& localFolder, i
 }
 
 bool runLftp(const QString& scriptPath) {
-    QProcess lftp;
-    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-f"), scriptPath});
-    if (!lftp.waitForFinished(600000) || lftp.exitStatus() != QProcess::NormalExit ||
-        lftp.exitCode() != 0) {
-        std::fprintf(stderr, "lftp failed: %s\n", lftp.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    return pv::bench::runPeer(QStringLiteral("lftp"), {QStringLiteral("-f"), scriptPath});
 }
 
 // The median of `runs` timed runs, each after an untimed `prepare`; -1 when either fails.

@@ -28,14 +28,21 @@ inline double medianSeconds(int runs, const std::function<bool()>& run) {
     return times[times.size() / 2];
 }
 
-inline bool runCurl(const QStringList& arguments) {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), arguments);
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+// Runs a peer program to its end; false, with what it said, when it failed.
+inline bool runPeer(const QString& program, const QStringList& arguments) {
+    QProcess peer;
+    peer.start(program, arguments);
+    if (!peer.waitForFinished(600000) || peer.exitStatus() != QProcess::NormalExit ||
+        peer.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     peer.readAllStandardError().constData());
         return false;
     }
     return true;
+}
+
+inline bool runCurl(const QStringList& arguments) {
+    return runPeer(QStringLiteral("curl"), arguments);
 }
 
 } // namespace pv::bench

@@ -1,0 +1,309 @@
+// Upload benchmarks against a local test server, each measured beside a peer in the same run,
+// ours and the peer's runs alternating:
+//  - many small jobs (header and document each, every file stored under a temporary name and
+//    renamed, then each voice file renamed to Uploaded) by the Upload All command, against one
+//    lftp script sending the same FTP commands (budget <= 1.3x lftp);
+//  - one large plain file by UploadLocalFile, against curl -T of the same file to a temporary
+//    name followed by the same rename (budget <= 1.1x curl).
+// The server folder and the local jobs are put back before every run, outside the timing. The
+// client is logged on before its timing starts; lftp's and curl's times include their logon.
+// Prints the minimum and median of each side and the ratio of the medians.
+
+#include "../support/peer_timing.h"
+#include "connection_rig.h"
+#include "core/jobs/extension_rules.h"
+#include "core/transfer/complete_put.h"
+#include "core/transfer/upload_command.h"
+#include "core/transfer/upload_routines.h"
+#include "support/file_bytes.h"
+#include "support/ftp_server_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace pv;
+using pv::test::ConnectionRig;
+using pv::test::FtpServerFixture;
+using pv::test::FtpServerMode;
+using pv::test::jobName;
+
+namespace {
+
+constexpr int Runs = 5;
+const QString Folder = QStringLiteral("type1");
+const QString Me = QStringLiteral("TR001");
+
+// The names of one job: its local voice file before and after, its files, the server voice.
+struct JobFiles {
+    QString attached;
+    QString uploaded;
+    QString header;
+    QString document;
+    QString serverVoice;
+};
+
+JobFiles jobFiles(int number) {
+    const QString attached = jobName("A ", number, Me);
+    return {
+        attached, jobName("U ", number, Me),
+        DerivedHeaderName(attached, Me, QStringLiteral("Header")),
+        DerivedDocumentName(attached, Me, false, QStringLiteral("Report"), QStringLiteral(".doc")),
+        jobName("D ", number, Me)};
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+struct Timings {
+    std::vector<double> seconds;
+    void add(double value) { seconds.push_back(value); }
+    double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        std::vector<double> copy = seconds;
+        std::sort(copy.begin(), copy.end());
+        return copy[copy.size() / 2];
+    }
+};
+
+// Timed runs after untimed preparations, ours and the peer's alternating; false when one fails.
+bool alternate(const std::function<bool()>& prepareOurs, const std::function<bool()>& ours,
+               const std::function<bool()>& preparePeer, const std::function<bool()>& peer,
+               Timings& ourTimes, Timings& peerTimes) {
+    for (int i = 0; i < Runs; ++i) {
+        for (auto [prepare, run, times] : {std::tuple{&prepareOurs, &ours, &ourTimes},
+                                           std::tuple{&preparePeer, &peer, &peerTimes}}) {
+            const double seconds = (*prepare)() ? pv::bench::medianSeconds(1, *run) : -1;
+            if (seconds < 0)
+                return false;
+            times->add(seconds);
+        }
+    }
+    return true;
+}
+
+void report(const char* what, const Timings& ours, const Timings& peer, const char* peerName,
+            double budget) {
+    const double ratio = ours.median() / peer.median();
+    std::printf("%s\n  ours  min %8.3f s  median %8.3f s\n  %-5s min %8.3f s  median %8.3f s\n"
+                "  ratio of medians %5.2f  (budget %.1f: %s)\n",
+                what, ours.min(), ours.median(), peerName, peer.min(), peer.median(), ratio, budget,
+                ratio <= budget ? "within budget" : "OVER BUDGET");
+}
+
+// ---- many small jobs ----------------------------------------------------------------------
+
+// The server folder before an upload: each job's voice file Downloaded, nothing else.
+bool resetServerFolder(const FtpServerFixture& server, int jobs) {
+    QDir folder(server.root() + u'/' + Folder);
+    if (!folder.removeRecursively() || !QDir().mkpath(folder.path()))
+        return false;
+    for (int number = 1; number <= jobs; ++number)
+        if (!test::writeBytes(folder.filePath(jobFiles(number).serverVoice), "voice"))
+            return false;
+    return true;
+}
+
+// Every job's header and document on the server and its voice file Uploaded, nothing else.
+bool serverFolderUploaded(const FtpServerFixture& server, int jobs) {
+    const QStringList names = filesIn(server.root() + u'/' + Folder);
+    const auto uploaded = std::count_if(names.begin(), names.end(), [](const QString& name) {
+        return name.startsWith(QStringLiteral("U ")) && name.endsWith(QStringLiteral(".wav"));
+    });
+    return uploaded == jobs && names.size() == 3 * jobs;
+}
+
+// The local jobs, each Attachment with its header and document.
+bool writeLocalJobs(const QString& dataFolder, int jobs) {
+    static const QByteArray header = test::randomBytes(1024);
+    static const QByteArray document = test::randomBytes(24 * 1024);
+    const QDir data(dataFolder);
+    QDir(data.filePath(QStringLiteral("Type1"))).removeRecursively();
+    for (const char* folder : {"Type1", "Headers", "Documents"})
+        QDir().mkpath(data.filePath(QLatin1String(folder)));
+    for (int number = 1; number <= jobs; ++number) {
+        const JobFiles files = jobFiles(number);
+        if (!test::writeBytes(data.filePath(QStringLiteral("Type1/") + files.attached), "voice") ||
+            !test::writeBytes(data.filePath(QStringLiteral("Headers/") + files.header), header) ||
+            !test::writeBytes(data.filePath(QStringLiteral("Documents/") + files.document),
+                              document))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ConnectionRig> connectedRig(const FtpServerFixture& server, int jobs) {
+    auto rig = std::make_unique<ConnectionRig>();
+    server.applyTo(rig->settings);
+    rig->settings.UserType = QStringLiteral("1");
+    rig->settings.TransID = Me;
+    if (!writeLocalJobs(rig->dataPath(QStringLiteral(".")), jobs) || !rig->facade.FtpLogon())
+        return nullptr;
+    rig->permissions.list = {test::permissionRecord(Me, "Tom Typist", "01", "00")};
+    rig->serverList.clear();
+    rig->serverAttachments.clear();
+    for (const QString& name : filesIn(server.root() + u'/' + Folder))
+        rig->serverList.appendRow(
+            JobRow{{name, StatusText(name.left(2)), mid(name, 3, 8), Folder}});
+    LoadLocalFiles(rig->localStore, QString());
+    rig->ui.answers = {Yes};
+    return rig;
+}
+
+bool clientUploads(ConnectionRig& rig, const FtpServerFixture& server, int jobs) {
+    mnuUploadAllClick(rig.context);
+    const auto uploaded = std::count_if(rig.log.begin(), rig.log.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Uploaded: "));
+    });
+    return uploaded == 2 * jobs && serverFolderUploaded(server, jobs);
+}
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+QString lftpOpen(const FtpServerFixture& server) {
+    return QStringLiteral("set cmd:fail-exit true\nset ftp:passive-mode true\n"
+                          "set ftp:ssl-allow false\nset net:max-retries 1\n") +
+           QStringLiteral("open -u %1 ftp://%2:%3\n")
+               .arg(quoted(FtpServerFixture::User + u',' + FtpServerFixture::Password),
+                    server.host())
+               .arg(server.port());
+}
+
+// The same commands as the upload: each file under a temporary name, renamed; then the renames
+// of the voice files.
+QString lftpJobsScript(const FtpServerFixture& server, const QString& dataFolder, int jobs) {
+    QStringList lines{lftpOpen(server) + QStringLiteral("cd ") + Folder,
+                      QStringLiteral("lcd ") + quoted(dataFolder)};
+    for (int number = 1; number <= jobs; ++number) {
+        const JobFiles files = jobFiles(number);
+        for (const auto& [local, remote] : {std::pair{QStringLiteral("Headers/"), files.header},
+                                            {QStringLiteral("Documents/"), files.document}}) {
+            const QString temporary = temporaryPutName();
+            lines << QStringLiteral("put %1 -o %2").arg(quoted(local + remote), quoted(temporary))
+                  << QStringLiteral("mv %1 %2").arg(quoted(temporary), quoted(remote));
+        }
+    }
+    for (int number = 1; number <= jobs; ++number)
+        lines << QStringLiteral("mv %1 %2")
+                     .arg(quoted(jobFiles(number).serverVoice), quoted(jobFiles(number).uploaded));
+    return lines.join(u'\n') + u'\n';
+}
+
+bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
+    std::unique_ptr<ConnectionRig> rig;
+    QTemporaryDir peerData;
+    const QString script = peerData.filePath(QStringLiteral("upload.lftp"));
+    Timings ours, peer;
+    const bool ran = alternate(
+        [&] {
+            rig.reset();
+            rig = resetServerFolder(server, jobs) ? connectedRig(server, jobs) : nullptr;
+            return rig != nullptr;
+        },
+        [&] { return clientUploads(*rig, server, jobs); },
+        [&] {
+            rig.reset();
+            return resetServerFolder(server, jobs) && writeLocalJobs(peerData.path(), jobs) &&
+                   test::writeBytes(script, lftpJobsScript(server, peerData.path(), jobs).toUtf8());
+        },
+        [&] {
+            return pv::bench::runPeer(QStringLiteral("lftp"), {QStringLiteral("-f"), script}) &&
+                   serverFolderUploaded(server, jobs);
+        },
+        ours, peer);
+    if (!ran)
+        return false;
+    report(qPrintable(QStringLiteral("upload %1 jobs (header and document through temporary "
+                                     "names, voice renamed), plain FTP")
+                          .arg(jobs)),
+           ours, peer, "lftp", 1.3);
+    return true;
+}
+
+// ---- one large file -----------------------------------------------------------------------
+
+bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
+    QTemporaryDir work;
+    const QString local = work.filePath(QStringLiteral("large.doc"));
+    {
+        QFile file(local);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block = test::randomBytes(1024 * 1024);
+        for (int i = 0; i < megabytes; ++i)
+            if (file.write(block) != block.size())
+                return false;
+    }
+    const QString target = server.root() + u'/' + Folder + QStringLiteral("/large.doc");
+    auto rig = connectedRig(server, 0);
+    if (!rig)
+        return false;
+    const qint64 size = qint64(megabytes) * 1024 * 1024;
+    const auto stored = [&] {
+        const QStringList names = filesIn(QFileInfo(target).path());
+        return QFileInfo(target).size() == size &&
+               std::none_of(names.begin(), names.end(), isTemporaryPutName);
+    };
+    const auto clear = [&] {
+        QFile::remove(target);
+        return !QFile::exists(target);
+    };
+    const QString url = QStringLiteral("ftp://%1:%2/").arg(server.host()).arg(server.port());
+    const QString remoteFolder = u'/' + Folder + u'/';
+    Timings ours, peer;
+    const bool ran = alternate(
+        clear,
+        [&] {
+            return UploadLocalFile(rig->context, local, Folder + QStringLiteral("/large.doc"),
+                                   {1, 1}) &&
+                   stored();
+        },
+        clear,
+        [&] {
+            const QString temporary = temporaryPutName();
+            return pv::bench::runCurl(
+                       {QStringLiteral("-sS"), QStringLiteral("--user"),
+                        FtpServerFixture::User + u':' + FtpServerFixture::Password,
+                        QStringLiteral("-T"), local, url + Folder + u'/' + temporary,
+                        QStringLiteral("-Q"), QStringLiteral("-RNFR ") + remoteFolder + temporary,
+                        QStringLiteral("-Q"),
+                        QStringLiteral("-RNTO ") + remoteFolder + QStringLiteral("large.doc")}) &&
+                   stored();
+        },
+        ours, peer);
+    if (!ran)
+        return false;
+    report(qPrintable(QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
+                          .arg(megabytes)),
+           ours, peer, "curl", 1.1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int jobs = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
+    const int megabytes = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
+    FtpServerFixture server;
+    if (!server.start(FtpServerMode::Plain) || !QDir().mkpath(server.root() + u'/' + Folder)) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    if (!benchSmallJobs(server, jobs) || !benchLargeFile(server, megabytes)) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds the upload benchmark and runs it against a local test server: the Upload All command
+# sending many small jobs against an lftp script with the same FTP commands, and one large plain
+# file against curl -T to a temporary name and the same rename.
+# Usage: bench/upload/run.sh [jobs] [megabytes]   (BUILD_DIR overrides the build folder)
+set -eu
+for program in lftp curl; do
+    if ! command -v "$program" >/dev/null 2>&1; then
+        echo "$program is not installed: apt-get install $program" >&2
+        exit 1
+    fi
+done
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null
+cmake --build "$build" --target bench_upload -j2
+PARLEVOX_SOURCE_DIR="$root" "$build/bench/upload/bench_upload" "$@"
