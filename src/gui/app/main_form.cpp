@@ -351,6 +351,8 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
         if (isViewOf(m_local, watched->parent()))
             return ListView1DragEvent(event);
+        if (isViewOf(m_server, watched->parent()))
+            return ListView2DragEvent(event);
         break;
     default:
         break;

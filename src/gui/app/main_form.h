@@ -103,6 +103,15 @@ public slots:
     void mnuDnldNewFilesClick();
     void mnuDnldSelFilesClick();
     void pmnuDeleteFiles1Click();
+    void mnuUploadAllClick();
+    void mnuUploadSelClick();
+    void StatusToClick(QAction* item);
+    void pmnuChangetoNewClick();
+    void pmnuMarkQAClick();
+    // Whether a drag onto the server list may drop there (rows of the local list only), and
+    // the drop itself: both lists repainted, then Upload Selected Attachments.
+    bool ListView2DragOver(const QObject* source) const;
+    void ListView2DragDrop();
     void ListView1ColumnClick(JobListPane& pane, int column);
     void ListView1Click(JobListPane& pane);
     // Reports, find and the status summary (main_form_reports.cpp).
@@ -133,6 +142,9 @@ private:
     void createReportActions();
     void createStatusWindow();
     ReportContext reportContext();
+    // The upload and status commands (main_form_upload.cpp).
+    void createUploadAndStatusActions();
+    void addUploadAndStatusItems(QMenu* localPopup, QAction* before);
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -154,6 +166,7 @@ private:
     JobListPane* focusedPane();
     bool isViewOf(const JobListPane& pane, const QObject* object) const;
     bool ListView1DragEvent(QEvent* event);
+    bool ListView2DragEvent(QEvent* event);
 
     Settings m_settings;
     CancelFlags m_cancelFlags;
@@ -223,6 +236,17 @@ private:
     QAction* mnuFindNext = nullptr;
     QAction* btnStatus = nullptr;
     QAction* mnuStatusSummary = nullptr;
+    QAction* mnuUploadAll = nullptr;
+    QAction* mnuUploadSel = nullptr;
+    QAction* btnUploadAll = nullptr;
+    QAction* btnUploadSel = nullptr;
+    QAction* pmnuUploadAll = nullptr;
+    QAction* pmnuUploadSel = nullptr;
+    QMenu* pmnuChangeStatus = nullptr;
+    QAction* Completed1 = nullptr;
+    QAction* Downloaded1 = nullptr;
+    QAction* pmnuChangetoNew = nullptr;
+    QAction* pmnuMarkQA = nullptr;
 };
 
 } // namespace pv

@@ -94,6 +94,7 @@ void TfrmMainForm::createActions() {
     pmnuViewAttachment2 =
         addCommand(tr("View Attachments"), &TfrmMainForm::pmnuViewAttachment2Click);
     createReportActions();
+    createUploadAndStatusActions();
 }
 
 void TfrmMainForm::createMenus() {
@@ -109,6 +110,8 @@ void TfrmMainForm::createMenus() {
     QMenu* transfer = menuBar()->addMenu(tr("&File Transfer"));
     transfer->addAction(mnuDnldNewFiles);
     transfer->addAction(mnuDnldSelFiles);
+    transfer->addAction(mnuUploadAll);
+    transfer->addAction(mnuUploadSel);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(ViewAllAttachments1);
     tools->addAction(mnuStatusSummary);
@@ -130,6 +133,9 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnDownloadAll);
     ToolBar1->addAction(btnDownloadSel);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnUploadAll);
+    ToolBar1->addAction(btnUploadSel);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnStatus);
     ToolBar1->addSeparator();
@@ -240,9 +246,11 @@ void TfrmMainForm::createCentralArea() {
 
     connect(m_server.report, &QAbstractItemView::doubleClicked, this,
             &TfrmMainForm::pmnuViewAttachment2Click);
-    // Rows dragged from the server list and dropped on the local list are downloaded.
+    // Rows dragged from one list and dropped on the other are downloaded or uploaded.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_local.report),
-                                    static_cast<QAbstractItemView*>(m_local.names)}) {
+                                    static_cast<QAbstractItemView*>(m_local.names),
+                                    static_cast<QAbstractItemView*>(m_server.report),
+                                    static_cast<QAbstractItemView*>(m_server.names)}) {
         view->installEventFilter(this);
         view->setAcceptDrops(true);
         view->setDragDropMode(QAbstractItemView::DragDrop);
@@ -253,6 +261,7 @@ void TfrmMainForm::createCentralArea() {
 void TfrmMainForm::createPopupMenus() {
     m_localPopup = new QMenu(this);
     m_localPopup->addAction(pmnuDeleteFiles1);
+    addUploadAndStatusItems(m_localPopup, pmnuDeleteFiles1);
     QMenu* localView = m_localPopup->addMenu(tr("View"));
     localView->addAction(m_local.viewReport);
     localView->addAction(m_local.viewList);
@@ -267,6 +276,7 @@ void TfrmMainForm::createPopupMenus() {
     serverView->addAction(m_server.viewReport);
     serverView->addAction(m_server.viewList);
     m_serverPopup->addAction(pmnuReport2);
+    m_serverPopup->addAction(pmnuChangetoNew);
     m_serverPopup->addAction(pmnuRefresh2);
 
     for (auto [pane, popup] : {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {
