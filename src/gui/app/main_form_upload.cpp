@@ -30,7 +30,7 @@ void TfrmMainForm::createUploadAndStatusActions() {
     btnUploadSel =
         named(addCommand(tr("Upload Selected Attachments"), &TfrmMainForm::mnuUploadSelClick),
               "btnUploadSel");
-    btnUploadSel->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    btnUploadSel->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     pmnuUploadAll =
         named(addCommand(tr("Upload All New Attachments"), &TfrmMainForm::mnuUploadAllClick),
               "pmnuUploadAll");

@@ -114,8 +114,7 @@ private:
 void UploadCommandTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(m_plain.start(FtpServerMode::Plain), qPrintable(m_plain.error()));
-    QVERIFY2(m_tls.start(FtpServerMode::Explicit, FtpServerOptions{2500, 0}),
-             qPrintable(m_tls.error()));
+    QVERIFY2(m_tls.start(FtpServerMode::Explicit), qPrintable(m_tls.error()));
 }
 
 void UploadCommandTest::init() {

@@ -8,6 +8,7 @@
 #include "core/settings/ini_file.h"
 #include "core/ui/job_columns.h"
 #include "gui/app/main_form.h"
+#include "support/demo_service.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -138,19 +139,12 @@ class TestDemoUpload : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        const QString source = qEnvironmentVariable("PARLEVOX_SOURCE_DIR");
-        const QString binary = qEnvironmentVariable("PARLEVOX_BINARY_DIR");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
         env.insert("PARLEVOX_DEMO_ENCRYPT_PASSWORD", EncryptPassword);
         m_demo.setProcessEnvironment(env);
-        m_demo.setProcessChannelMode(QProcess::MergedChannels);
-        m_demo.start("/usr/bin/python3",
-                     {source + "/tools/demo-service/start", "--dir", m_work.path(), "--permfile",
-                      binary + "/src/tools/permfile/parlevox-permfile", "--ftp-port", "21"});
-        QVERIFY(m_demo.waitForStarted());
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += m_demo.readAll()).contains("DEMO-READY"), 120000);
+        QString error;
+        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
         m_data = m_work.filePath("data");
         m_serverRoot = m_work.filePath("ftp-root");
         QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
