@@ -40,6 +40,13 @@ QStringList sorted(QStringList names) {
     return names;
 }
 
+// A server that takes 64 KiB a second, with an empty type3.
+bool startSlowServer(FtpServerFixture& slow) {
+    FtpServerOptions throttled;
+    throttled.throttleBytesPerSecond = 64 * 1024;
+    return slow.start(FtpServerMode::Plain, throttled) && QDir().mkpath(slow.root() + "/type3");
+}
+
 bool anyTemporary(const QStringList& names) {
     return std::any_of(names.begin(), names.end(),
                        [](const QString& name) { return isTemporaryPutName(name); });
@@ -561,10 +568,7 @@ void UploadCommandTest::unreadableFileAndFailedEncryption() {
 // local job is untouched, and the temporary name is noted for the next logon.
 void UploadCommandTest::serverStopsMidDocument() {
     FtpServerFixture slow;
-    FtpServerOptions throttled;
-    throttled.throttleBytesPerSecond = 64 * 1024;
-    QVERIFY2(slow.start(FtpServerMode::Plain, throttled), qPrintable(slow.error()));
-    QVERIFY(QDir().mkpath(slow.root() + "/type3"));
+    QVERIFY2(startSlowServer(slow), qPrintable(slow.error()));
     const QString job = jobName("A ", 1, Me);
     const QString header = headerOf(job);
     const QString report = documentOf(job, "Report");
@@ -618,10 +622,7 @@ void UploadCommandTest::serverStopsMidDocument() {
 // is synchronised, the cancelled job is unchanged and the jobs after it are not tried.
 void UploadCommandTest::cancelDuringDocument() {
     FtpServerFixture slow;
-    FtpServerOptions throttled;
-    throttled.throttleBytesPerSecond = 64 * 1024;
-    QVERIFY2(slow.start(FtpServerMode::Plain, throttled), qPrintable(slow.error()));
-    QVERIFY(QDir().mkpath(slow.root() + "/type3"));
+    QVERIFY2(startSlowServer(slow), qPrintable(slow.error()));
     const QString first = jobName("A ", 1, Me);
     const QString second = jobName("A ", 2, Me);
     const QString third = jobName("A ", 3, Me);
