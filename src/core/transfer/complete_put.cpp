@@ -2,6 +2,7 @@
 
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/local_paths.h"
+#include "core/settings/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ bool isNotedPathSafe(const QString& remotePath) {
 
 void noteLeftover(const QString& dataFolder, const QString& remotePath) {
     QFile note(QDir(dataFolder).filePath(LeftoverFile));
-    if (note.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+    if (note.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnlyFile))
         note.write(remotePath.toUtf8() + '\n');
 }
 

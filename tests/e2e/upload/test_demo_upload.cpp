@@ -7,6 +7,7 @@
 #include "core/jobs/job_name.h"
 #include "core/settings/ini_file.h"
 #include "core/ui/job_columns.h"
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "support/demo_service.h"
 
@@ -162,7 +163,7 @@ private slots:
     // A downloaded job with a new document goes up from the File Transfer menu: the document in
     // the type folder, the job Uploaded here and on the server.
     void uploadAllFromTheMenu() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         connectTo(form);
         QVERIFY(form.serverList().count() > 0);
         const QString attached = downloadAndAttach(form, "type1", "N_");
@@ -195,7 +196,7 @@ private slots:
     // and Change Status to New from the pop-up menus, and local rows dropped on the server list.
     void encryptedUploadAndStatusCommands() {
         setStartupValue("EncryptFiles", "1");
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         connectTo(form);
         const QString attached = downloadAndAttach(form, "type1", "N~");
         QVERIFY(!attached.isEmpty());

@@ -2,6 +2,7 @@
 // bar, the two lists' pop-up menus and the Completed shortcut; and that a command needing a
 // connection says so when there is none.
 
+#include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 
 #include <QAbstractButton>
@@ -51,7 +52,7 @@ private slots:
     }
 
     void commandPlaces() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
 
         QMenu* transfer = nullptr;
@@ -90,7 +91,7 @@ private slots:
 
     // Not connected: the upload says so, and a status command with nothing selected says that.
     void commandsCheckTheirPreconditions() {
-        TfrmMainForm form;
+        TfrmMainForm form(enterDataFolder().path);
         form.show();
         QStringList shown;
         QTimer poll;
