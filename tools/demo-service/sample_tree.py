@@ -7,8 +7,12 @@ import datetime
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
-import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "templates"))
+import make_templates  # noqa: E402
 
 TRANSCRIPTIONIST = "00451"
 NOBODY = "00000"
@@ -93,32 +97,6 @@ def rtf_document(title, text):
         title, text)
 
 
-def template_docx(path):
-    fields = "".join(
-        '<w:p><w:r><w:t xml:space="preserve">%s: </w:t></w:r>'
-        '<w:fldSimple w:instr=" MERGEFIELD %s "><w:r><w:t>&#171;%s&#187;</w:t></w:r>'
-        '</w:fldSimple></w:p>' % (f, f, f) for f in HEADER_FIELDS)
-    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
-                '2006/main"><w:body><w:p><w:r><w:t>Discharge Summary</w:t></w:r></w:p>%s'
-                '</w:body></w:document>' % fields)
-    types = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-             '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-             '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-             'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
-             '<Override PartName="/word/document.xml" ContentType="application/vnd.'
-             'openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-    rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-            'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
-            'officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>'
-            '</Relationships>')
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as docx:
-        docx.writestr("[Content_Types].xml", types)
-        docx.writestr("_rels/.rels", rels)
-        docx.writestr("word/document.xml", document)
-
-
 def write_text(path, text):
     with open(path, "w", encoding="latin-1", newline="") as target:
         target.write(text)
@@ -161,7 +139,9 @@ def make_sample_tree(root, permfile, perm_key, encrypt_password):
                       encrypted)
     templates = os.path.join(root, "templates")
     os.makedirs(templates, exist_ok=True)
-    template_docx(os.path.join(templates, "Discharge Summary.docx"))
+    for report_type in make_templates.REPORT_TYPES:
+        make_templates.write_report_template(os.path.join(templates, report_type + ".docx"),
+                                             report_type)
     write_text(os.path.join(templates, "DocList.txt"),
                "".join(u[1] + "\r\n" for u in USERS if u[4] == "01"))
     write_text(os.path.join(templates, "AcctList.txt"), "Northside Clinic\r\nHarbor Hospital\r\n")

@@ -80,6 +80,7 @@ const std::array keys = std::to_array<SettingKey>({
     {"PortalHostAZ", &Settings::PortalHostAZ},
     {"PortalHostVT", &Settings::PortalHostVT},
     {"PortalPort", &Settings::PortalPort},
+    {"WordProcessor", &Settings::WordProcessor},
 });
 
 } // namespace

@@ -88,6 +88,8 @@ struct Settings {
     QString PortalHostAZ;
     QString PortalHostVT;
     int PortalPort = 443;
+    // The word processor's soffice program; empty: found on PATH, then in LibreOffice's folder.
+    QString WordProcessor;
 };
 
 } // namespace pv

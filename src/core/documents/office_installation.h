@@ -1,0 +1,18 @@
+#pragma once
+// Where LibreOffice is: the program that starts it (soffice) and the version its profiles carry.
+
+#include <QString>
+#include <optional>
+
+namespace pv {
+
+struct OfficeInstallation {
+    QString program; // absolute path of soffice
+    QString version; // "7.4"; empty when the installation does not say
+};
+
+// The WordProcessor setting names soffice or the folder holding it; an empty setting means
+// soffice on PATH, then LibreOffice's own program folder. Nothing when it is not there.
+std::optional<OfficeInstallation> findOffice(const QString& setting);
+
+} // namespace pv

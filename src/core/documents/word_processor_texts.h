@@ -1,0 +1,16 @@
+#pragma once
+// The word processor's name in every text that names it, and the texts of its failures.
+
+#include <QString>
+
+namespace pv {
+
+inline const QString WordProcessorName = QStringLiteral("LibreOffice Writer");
+inline const QString WordProcessorPackage = QStringLiteral("libreoffice-writer");
+
+// The word processor cannot be found.
+QString wordProcessorMissingText();
+// It was found but would not start.
+QString wordProcessorStartFailedText(const QString& program, const QString& reason);
+
+} // namespace pv
