@@ -1,0 +1,24 @@
+#pragma once
+// LibreOffice's lock file beside a document it has open for editing (".~lock.NAME#", holding
+// "name,user,host,date,profile URL;"). It is what says a document is open: the editor's process
+// outlives its documents. A killed editor leaves its lock behind; a lock made on this host by a
+// profile no running office uses is stale, and the document counts as closed.
+
+#include <QString>
+#include <optional>
+
+namespace pv {
+
+struct OfficeLock {
+    QString user;
+    QString host;
+    QString profileUrl;
+};
+
+QString officeLockPath(const QString& document);
+std::optional<OfficeLock> readOfficeLock(const QString& document);
+bool isOfficeLockStale(const OfficeLock& lock);
+// A lock that is there and not stale.
+bool isOpenInOffice(const QString& document);
+
+} // namespace pv
