@@ -47,6 +47,12 @@ void TestDocumentStatistics::initTestCase() {
     const QString missing =
         missingPrograms({{"soffice", "libreoffice-writer"}, {"pdfinfo", "poppler-utils"}});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // Page and line counts depend on the fonts the templates name being there.
+    QVERIFY2(
+        QFile::exists(
+            QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf")),
+        "the fonts Times New Roman and Arial stand for are missing: install the Debian package "
+        "fonts-liberation2 (scripts/setup)");
     m_writer = std::make_unique<LibreOfficeWriter>(m_settings, LibreOfficeWriter::Log(),
                                                    QDir::home().filePath(QStringLiteral("office")));
     // Sixty paragraphs over three pages, five empty ones, a table, and text in the page

@@ -277,6 +277,11 @@ void TestNativeMerge::failuresLeaveNothing() {
         QFile three(merged.headerPath);
         QVERIFY(three.open(QIODevice::WriteOnly));
         three.write("\"Account\"\r\n\"A\"\r\n\"B\"\r\n");
+    } else if (kind == QLatin1String("binaryheader")) {
+        merged.headerPath = m_dir.filePath(QStringLiteral("binary.hdr"));
+        QFile binary(merged.headerPath);
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        binary.write(QByteArray::fromHex("00ff1f8b0800d0cf11e07f0a0d0000") + QByteArray(64, '\0'));
     } else if (kind == QLatin1String("rtf")) {
         merged.templatePath = m_dir.filePath(QStringLiteral("rtf.rtf"));
         QVERIFY(QFile::copy(templatePath, merged.templatePath));
