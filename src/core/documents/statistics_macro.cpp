@@ -30,7 +30,7 @@ Failed:
 End Sub
 
 Function StatisticsOf(fields) As String
-    Dim document As Object, pages As String, lines As String, lineCount As Long
+    Dim document As Object, pages As String, lines As String, lineCount As Long, lineTop As Long
     Dim loading(2) As New com.sun.star.beans.PropertyValue
     Dim saving(0) As New com.sun.star.beans.PropertyValue
     On Error GoTo Failed
@@ -50,8 +50,13 @@ Function StatisticsOf(fields) As String
         cursor = document.getCurrentController().getViewCursor()
         cursor.gotoStart(False)
         lineCount = 1
+        lineTop = cursor.getPosition().Y
         Do While cursor.goDown(1, False)
-            lineCount = lineCount + 1
+            REM  Down on the last line only moves to its end: no new line.
+            If cursor.getPosition().Y <> lineTop Then
+                lineCount = lineCount + 1
+                lineTop = cursor.getPosition().Y
+            End If
         Loop
         lines = CStr(lineCount)
     End If

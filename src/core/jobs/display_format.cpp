@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace pv {
@@ -46,6 +47,15 @@ QDateTime parseDateTime(const QString& text) {
     return dateTime;
 }
 
+QString shortDatePattern() {
+    return shortDateFormat(QLocale::system());
+}
+
+QString formatShortDate(const QDate& date) {
+    const QLocale locale = QLocale::system();
+    return locale.toString(date, shortDateFormat(locale));
+}
+
 QString formatWholeNumber(double value) {
     return QLocale::system().toString(qint64(std::llround(value)));
 }
@@ -54,6 +64,20 @@ QString formatDecimal(double value, int decimals) {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals);
+}
+
+QString formatThousands(double value, int decimals) {
+    constexpr int SignificantDigits = 8;
+    if (!std::isfinite(value))
+        value = 0;
+    const int integerDigits =
+        value == 0 ? 1 : std::max(1, int(std::floor(std::log10(std::abs(value)))) + 1);
+    const int kept = std::min(decimals, SignificantDigits - integerDigits);
+    const double scale = std::pow(10.0, kept);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    return QLocale::system().toString(rounded, 'f', decimals);
 }
 
 } // namespace pv

@@ -12,10 +12,17 @@ namespace pv {
 QString formatDateTime(const QDateTime& dateTime);
 // Reads a text of formatDateTime back; an invalid date-time when it is not one.
 QDateTime parseDateTime(const QString& text);
+// The date alone, in the short date format of formatDateTime.
+QString formatShortDate(const QDate& date);
+// That short date format, for a date picker to show dates alike ("M/d/yyyy").
+QString shortDatePattern();
 
 // A whole number (rounded) with thousands separators: 1,234,567.
 QString formatWholeNumber(double value);
 // A number with a fixed count of decimals and no thousands separators: 20.07.
 QString formatDecimal(double value, int decimals);
+// A number with thousands separators and a fixed count of decimals, rounded to at most eight
+// significant digits (the reports' totals): 12,345.68; 123,456,790.
+QString formatThousands(double value, int decimals);
 
 } // namespace pv

@@ -33,6 +33,7 @@ public:
     // Starts the report; tells the user and gives false when it cannot be written.
     bool open();
     void writeLine(const QString& line = {});
+    void WriteCenteredLine(const QString& text) { writeLine(centeredLine(text)); }
     template <typename... Fields> void writeFormatted(QStringView format, const Fields&... fields) {
         writeLine(reportLine(format, fields...));
     }

@@ -1,5 +1,8 @@
 #include "core/reports/report_format.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pv {
 
 namespace {
@@ -47,13 +50,6 @@ qsizetype nextCharacter(const QString& text, qsizetype at) {
     const bool pair =
         text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
     return at + (pair ? 2 : 1);
-}
-
-QString leftCharacters(const QString& text, int count) {
-    qsizetype end = 0;
-    for (int taken = 0; taken < count && end < text.size(); ++taken)
-        end = nextCharacter(text, end);
-    return text.left(end);
 }
 
 qsizetype characterCount(const QString& text) {
@@ -134,6 +130,27 @@ QString formatReportLine(QStringView format, const QList<ReportField>& fields) {
                                         : formatNumber(field.number(), conversion);
     }
     return line;
+}
+
+QString leftCharacters(const QString& text, int count) {
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken)
+        end = nextCharacter(text, end);
+    return text.left(end);
+}
+
+QString centeredLine(const QString& text) {
+    const qsizetype blanks = std::max<qsizetype>(1, (ReportWidth - characterCount(text)) / 2);
+    return QString(blanks, u' ') + text;
+}
+
+QString FormatMinutesHHMM(double minutes) {
+    constexpr double Largest = 1e15; // far beyond any real time, and safe to convert
+    const qint64 whole =
+        std::isfinite(minutes) ? qint64(std::trunc(std::clamp(minutes, -Largest, Largest))) : 0;
+    const qint64 size = whole < 0 ? -whole : whole;
+    const QString hhmm = reportLine(u"%.2i:%.2i", size / 60, size % 60);
+    return whole < 0 ? u'-' + hhmm : hhmm;
 }
 
 } // namespace pv

@@ -35,4 +35,17 @@ template <typename... Fields> QString reportLine(QStringView format, const Field
     return formatReportLine(format, QList<ReportField>{ReportField(fields)...});
 }
 
+// The first `count` characters of the text (a character outside the basic plane is one).
+QString leftCharacters(const QString& text, int count);
+
+// The width the reports centre their titles on.
+inline constexpr int ReportWidth = 90;
+
+// The text after (90 - its length) / 2 blanks, rounded down, and at least one.
+QString centeredLine(const QString& text);
+
+// Minutes as hours and minutes ("%.2i:%.2i", hours not limited to two digits); fractions of a
+// minute are cut toward zero first, so -0.5 gives "00:00" and -61 gives "-01:01".
+QString FormatMinutesHHMM(double minutes);
+
 } // namespace pv

@@ -1,5 +1,6 @@
 #include "core/reports/row_numbers.h"
 
+#include "core/jobs/extension_rules.h"
 #include "core/settings/settings.h"
 
 #include <QLocale>
@@ -91,6 +92,12 @@ double sizeMinutesByNameEnd(const QString& fileName, qint64 kilobytes, const Set
     else if (end == u"mp3" || end == u"mp_")
         rate = settings.Mp3Size;
     return rate > 0 ? double(kilobytes) / rate : 0.0;
+}
+
+double rowDictationMinutes(const QString& fileName, const QString& sizeText,
+                           const Settings& settings) {
+    const int rate = sizeRateKbPerMinute(fileExtension(fileName), settings);
+    return rate > 0 ? double(sizeKilobytes(sizeText)) / rate : 0.0;
 }
 
 } // namespace pv

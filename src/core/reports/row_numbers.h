@@ -37,4 +37,9 @@ private:
 // report reckons them ("wav"/"wa_", "dss"/"ds_"/"ds2", "mp3"/"mp_", anything else).
 double sizeMinutesByNameEnd(const QString& fileName, qint64 kilobytes, const Settings& settings);
 
+// Minutes of dictation of a local row as the custom reports reckon them: the "Size" kilobytes
+// divided by the rate of the file name's extension.
+double rowDictationMinutes(const QString& fileName, const QString& sizeText,
+                           const Settings& settings);
+
 } // namespace pv
