@@ -66,8 +66,8 @@ std::optional<QDateTime> readDateModified(const JobList& list, int row, QString*
     if (dateTime.isValid())
         return dateTime;
     if (problem)
-        *problem = QStringLiteral("Its date \"%1\" (Date Modified) cannot be read as a date.")
-                       .arg(text);
+        *problem =
+            QStringLiteral("Its date \"%1\" (Date Modified) cannot be read as a date.").arg(text);
     return std::nullopt;
 }
 

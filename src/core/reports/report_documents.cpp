@@ -2,7 +2,6 @@
 
 #include "core/documents/word_processor.h"
 #include "core/jobs/local_store.h"
-#include "core/reports/report_row_loop.h"
 #include "core/ui/job_list.h"
 
 #include <QDir>
@@ -57,6 +56,24 @@ JobDocuments readJobDocuments(const CustomReportContext& context, const std::vec
         }
     }
     return result;
+}
+
+std::optional<ReportSelection> selectReport(const CustomReportContext& context,
+                                            const CustomReportForm& form,
+                                            std::optional<StatisticsDepth> depth) {
+    ReportSelection selection;
+    {
+        ReportBusyScope busy(context.report.ui);
+        selection.rows = collectReportRows(context, ReportCriteria(form));
+        if (selection.rows.failure.isEmpty() && depth)
+            selection.documents = readJobDocuments(context, selection.rows.rows, *depth);
+    }
+    if (!selection.rows.failure.isEmpty()) {
+        showReportFailure(context.report.ui, context.localList.caption(selection.rows.failedRow),
+                          selection.rows.failure);
+        return std::nullopt;
+    }
+    return selection;
 }
 
 } // namespace pv

@@ -5,14 +5,14 @@
 // came first, or whether the document itself could not be read.
 
 #include "core/documents/document_statistics.h"
+#include "core/reports/report_row_loop.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace pv {
-
-struct CustomReportContext;
 
 enum class DocumentRead {
     NoDocument, // the job has none
@@ -36,5 +36,15 @@ struct JobDocuments {
 // The first document of each row's job (FindJobFile with ".*").
 JobDocuments readJobDocuments(const CustomReportContext& context, const std::vector<int>& rows,
                               StatisticsDepth depth);
+
+// The rows that pass the form's criteria and, with a depth, what their documents tell, under
+// the busy window. When a row cannot be tested the user is told and nothing comes back.
+struct ReportSelection {
+    ReportRows rows;
+    JobDocuments documents;
+};
+std::optional<ReportSelection> selectReport(const CustomReportContext& context,
+                                            const CustomReportForm& form,
+                                            std::optional<StatisticsDepth> depth);
 
 } // namespace pv

@@ -94,10 +94,10 @@ double sizeMinutesByNameEnd(const QString& fileName, qint64 kilobytes, const Set
     return rate > 0 ? double(kilobytes) / rate : 0.0;
 }
 
-double rowDictationMinutes(const QString& fileName, const QString& sizeText,
-                           const Settings& settings) {
+double rowDictationMinutes(const RowNumberReader& reader, const QString& fileName,
+                           const QString& sizeText, const Settings& settings) {
     const int rate = sizeRateKbPerMinute(fileExtension(fileName), settings);
-    return rate > 0 ? double(sizeKilobytes(sizeText)) / rate : 0.0;
+    return rate > 0 ? double(reader.sizeKilobytes(sizeText)) / rate : 0.0;
 }
 
 } // namespace pv

@@ -39,7 +39,7 @@ double sizeMinutesByNameEnd(const QString& fileName, qint64 kilobytes, const Set
 
 // Minutes of dictation of a local row as the custom reports reckon them: the "Size" kilobytes
 // divided by the rate of the file name's extension.
-double rowDictationMinutes(const QString& fileName, const QString& sizeText,
-                           const Settings& settings);
+double rowDictationMinutes(const RowNumberReader& reader, const QString& fileName,
+                           const QString& sizeText, const Settings& settings);
 
 } // namespace pv

@@ -105,14 +105,14 @@ void showMissingCounts(UserInterface& ui, const MissingCounts& missing) {
     for (int kind = 0; kind < CountKinds; ++kind)
         if (missing.kinds[size_t(kind)])
             names.append(CountNames[size_t(kind)]);
-    const QString jobs = missing.jobs == 1 ? QStringLiteral("1 job")
-                                           : QStringLiteral("%1 jobs").arg(missing.jobs);
-    ui.showMessage(ShortProductName,
-                   QStringLiteral("The report shows 0 for the %1 of %2: they could not be read.\n\n"
-                                  "%3\n\n%4 (Debian package %5) fills them in.")
-                       .arg(joinedNames(names), jobs, missing.reason, WordProcessorName,
-                            WordProcessorPackage),
-                   MessageIcon::Information);
+    const QString jobs =
+        missing.jobs == 1 ? QStringLiteral("1 job") : QStringLiteral("%1 jobs").arg(missing.jobs);
+    ui.showMessage(
+        ShortProductName,
+        QStringLiteral("The report shows 0 for the %1 of %2: they could not be read.\n\n"
+                       "%3\n\n%4 (Debian package %5) fills them in.")
+            .arg(joinedNames(names), jobs, missing.reason, WordProcessorName, WordProcessorPackage),
+        MessageIcon::Information);
 }
 
 } // namespace
@@ -128,23 +128,18 @@ void WriteStandardReport(const CustomReportContext& context, const CustomReportF
     else
         writePlainHeading(report, form);
 
-    ReportRows rows;
-    JobDocuments documents;
-    {
-        ReportBusyScope busy(reportContext.ui);
-        rows = collectReportRows(context, ReportCriteria(form));
-        if (rows.failure.isEmpty() && form.wordStats)
-            documents = readJobDocuments(context, rows.rows, StatisticsDepth::Layout);
-    }
-    if (!rows.failure.isEmpty()) {
-        showReportFailure(reportContext.ui, list.caption(rows.failedRow), rows.failure);
+    const std::optional<ReportSelection> selection = selectReport(
+        context, form, form.wordStats ? std::optional(StatisticsDepth::Layout) : std::nullopt);
+    if (!selection)
         return;
-    }
+    const ReportRows& rows = selection->rows;
+    const JobDocuments& documents = selection->documents;
 
     int jobs = 0;
     double minutes = 0;
     Counts totals{};
     MissingCounts missing;
+    const RowNumberReader numbers;
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         const int row = rows.rows[i];
         const QString name = list.caption(row);
@@ -160,7 +155,8 @@ void WriteStandardReport(const CustomReportContext& context, const CustomReportF
             counts = countsOf(document, form.incSpaces, missing, documents.runError);
         }
         ++jobs;
-        minutes += rowDictationMinutes(name, list.text(row, ColSize), reportContext.settings);
+        minutes +=
+            rowDictationMinutes(numbers, name, list.text(row, ColSize), reportContext.settings);
         if (form.wordStats) {
             for (int kind = 0; kind < CountKinds; ++kind)
                 totals[size_t(kind)] += counts[size_t(kind)];

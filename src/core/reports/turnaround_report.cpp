@@ -158,8 +158,8 @@ void writeGroupLines(ReportFile& report, const TurnaroundLayout& layout, const G
     report.writeLine(closing);
     if (layout.grouping == Grouping::JobType)
         report.writeFormatted(
-            u"  Job Type:  %-6.6s          Jobs: %-6i    %10s min         TAT Avg: %12s",
-            group.key, group.sums.jobs, minutes, group.sums.average());
+            u"  Job Type:  %-6.6s          Jobs: %-6i    %10s min         TAT Avg: %12s", group.key,
+            group.sums.jobs, minutes, group.sums.average());
     else
         report.writeFormatted(u"  User: %-5.5s %-20.20s Jobs: %-6i %10s min      TAT Avg: %12s",
                               group.userCode, group.key, group.sums.jobs, minutes,
@@ -169,12 +169,11 @@ void writeGroupLines(ReportFile& report, const TurnaroundLayout& layout, const G
 }
 
 void writeJobLine(ReportFile& report, const JobList& list, int row, qint64 seconds) {
-    report.writeFormatted(u"%s %-1.1s   %-2.2s  %-12.12s  %-12.12s  %-18.18s   %8.8s    %11s",
-                          list.text(row, ColJob), list.caption(row),
-                          mid(list.text(row, ColType), 5, 2), list.text(row, ColDictator),
-                          list.text(row, ColTranscriptionist),
-                          list.text(row, ColMedRecNo).trimmed(), list.text(row, ColLength),
-                          FormatMinutesHHMM(double(seconds / 60)));
+    report.writeFormatted(
+        u"%s %-1.1s   %-2.2s  %-12.12s  %-12.12s  %-18.18s   %8.8s    %11s", list.text(row, ColJob),
+        list.caption(row), mid(list.text(row, ColType), 5, 2), list.text(row, ColDictator),
+        list.text(row, ColTranscriptionist), list.text(row, ColMedRecNo).trimmed(),
+        list.text(row, ColLength), FormatMinutesHHMM(double(seconds / 60)));
 }
 
 // Why a counted row's document gives no creation time; empty when it gives one.
@@ -205,21 +204,16 @@ void WriteTurnaroundReport(const CustomReportContext& context, const CustomRepor
     else
         WriteSummaryHeading(report, form);
 
-    ReportRows rows;
-    JobDocuments documents;
-    {
-        ReportBusyScope busy(reportContext.ui);
-        rows = collectReportRows(context, ReportCriteria(form));
-        if (rows.failure.isEmpty())
-            documents = readJobDocuments(context, rows.rows, StatisticsDepth::Text);
-    }
-    if (!rows.failure.isEmpty()) {
-        showReportFailure(reportContext.ui, list.caption(rows.failedRow), rows.failure);
+    const std::optional<ReportSelection> selection =
+        selectReport(context, form, StatisticsDepth::Text);
+    if (!selection)
         return;
-    }
+    const ReportRows& rows = selection->rows;
+    const JobDocuments& documents = selection->documents;
 
     Group group;
     Sums total;
+    const RowNumberReader numbers;
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         const int row = rows.rows[i];
         const QString name = list.caption(row);
@@ -242,7 +236,7 @@ void WriteTurnaroundReport(const CustomReportContext& context, const CustomRepor
             group.sums = {};
         }
         const double minutes =
-            rowDictationMinutes(name, list.text(row, ColSize), reportContext.settings);
+            rowDictationMinutes(numbers, name, list.text(row, ColSize), reportContext.settings);
         const qint64 seconds =
             turnaroundSeconds(turnaroundStart(name, *fileDate), *document.statistics.created);
         if (layout.detail)

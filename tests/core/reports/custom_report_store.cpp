@@ -47,14 +47,13 @@ bool setModified(const QString& path, const QDateTime& when) {
 
 QStringList headerValues(const QString& account, const QString& reportType, const QString& first,
                          const QString& last, const QString& medRecNo, const QString& patientNo,
-                         const QString& dictating, const QString& attending,
-                         const QString& misc1, const QString& misc2, const QString& initials) {
-    return {account,   reportType, first,      last,       medRecNo, patientNo, dictating,
+                         const QString& dictating, const QString& attending, const QString& misc1,
+                         const QString& misc2, const QString& initials) {
+    return {account,   reportType, first,     last,  medRecNo, patientNo, dictating,
             attending, QString(),  QString(), misc1, misc2,    initials};
 }
 
-bool writeReportDocx(const QString& path, const QStringList& paragraphs,
-                     const QDateTime& created) {
+bool writeReportDocx(const QString& path, const QStringList& paragraphs, const QDateTime& created) {
     QString body;
     for (const QString& text : paragraphs)
         body += QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">%1</w:t></w:r></w:p>")
@@ -82,11 +81,11 @@ bool writeReportDocx(const QString& path, const QStringList& paragraphs,
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:body>" +
         body.toUtf8() + "</w:body></w:document>";
-    const QByteArray createdElement =
-        created.isValid() ? "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
-                                created.toUTC().toString(Qt::ISODate).toUtf8() +
-                                "</dcterms:created>"
-                          : QByteArray();
+    const QByteArray createdElement = created.isValid()
+                                          ? "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+                                                created.toUTC().toString(Qt::ISODate).toUtf8() +
+                                                "</dcterms:created>"
+                                          : QByteArray();
     const QByteArray core =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/"
@@ -100,9 +99,9 @@ bool writeReportDocx(const QString& path, const QStringList& paragraphs,
 }
 
 QByteArray expectedCustomReport(const QByteArray& actual, const QString& fileName) {
-    const QByteArray expected = readBytes(qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
-                                          QStringLiteral("/tests/core/reports/expected/") +
-                                          fileName);
+    const QByteArray expected =
+        readBytes(qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
+                  QStringLiteral("/tests/core/reports/expected/") + fileName);
     if (actual != expected) {
         const QDir kept(qEnvironmentVariable("PARLEVOX_BINARY_DIR") +
                         QStringLiteral("/report-actual"));
@@ -133,8 +132,8 @@ bool CustomReportStore::add(const StoredJob& job) {
                     HeaderNames + quoted(job.header)))
         return false;
     const QString document =
-        path("Documents/" + DerivedDocumentName(job.name, UserCode, false, "Report",
-                                                job.documentExtension));
+        path("Documents/" +
+             DerivedDocumentName(job.name, UserCode, false, "Report", job.documentExtension));
     if (!job.documentBytes.isEmpty())
         return writeBytes(document, job.documentBytes);
     if (job.created.isValid())
@@ -153,8 +152,7 @@ void CustomReportStore::load() {
 }
 
 CustomReportContext CustomReportStore::context() {
-    return CustomReportContext{ReportContext{data.path(), settings, ui}, list, busyCancel,
-                               *writer};
+    return CustomReportContext{ReportContext{data.path(), settings, ui}, list, busyCancel, *writer};
 }
 
 QByteArray CustomReportStore::report() const {

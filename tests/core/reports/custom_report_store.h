@@ -19,13 +19,13 @@
 namespace pv::test {
 
 struct StoredJob {
-    QString name;                // the voice file's name
-    int type = 1;                // its job-type folder
-    qint64 kilobytes = 60;       // the voice file's size
-    QDateTime modified;          // its file date (local time)
-    QStringList header;          // the 13 header values; none: no header file
-    QStringList paragraphs = {}; // the document's body; with `created` unset: no document
-    QDateTime created = {};      // the document's creation time
+    QString name;                  // the voice file's name
+    int type = 1;                  // its job-type folder
+    qint64 kilobytes = 60;         // the voice file's size
+    QDateTime modified;            // its file date (local time)
+    QStringList header;            // the 13 header values; none: no header file
+    QStringList paragraphs = {};   // the document's body; with `created` unset: no document
+    QDateTime created = {};        // the document's creation time
     QByteArray documentBytes = {}; // instead of a .docx: these bytes (a damaged document)
     QString documentExtension = QStringLiteral(".docx");
     bool creationDate = true; // false: the .docx has no creation date

@@ -39,17 +39,25 @@ QStringList longDocument() {
 // only holds it, a job of type10, dates on both sides of a day's bounds, an empty last name,
 // accented names and a name too short for its fields.
 const QList<StoredJob> Jobs = {
-    {"D_07240001_100210045101.wav", 1, 600, at(7, 24, 0, 0, 0),
+    {"D_07240001_100210045101.wav",
+     1,
+     600,
+     at(7, 24, 0, 0, 0),
      headerValues("Northside Clinic", "Discharge Summary", "Ivo", "Brandt", "MR100", "PN-1",
                   "Dr. Elin Farrow", "Dr. Tomas Quill", "Ward 3", "Bed 7", "DK"),
-     {"Patient is seen today.", "Blood pressure is well controlled."}, Created},
+     {"Patient is seen today.", "Blood pressure is well controlled."},
+     Created},
     {"D_07240002_100220045103.wav", 10, 1800, at(7, 25, 23, 59, 59),
      headerValues("Harbor Northside", "Consult Note", "Lena", "", "MR200", "PN-2",
                   "Dr. Tomas Quill", "Dr. Elin Farrow", "", "", "RH")},
-    {"C_07260003_100210045207.dss", 2, 1020, at(7, 26, 12, 30, 0),
+    {"C_07260003_100210045207.dss",
+     2,
+     1020,
+     at(7, 26, 12, 30, 0),
      headerValues("north clinic", "Discharge Summary", "Otto", "  Weller  ", "MR300", "PN-3",
                   "Dr. Elin Farrow", "", "Ward 4", "", "DK"),
-     {"Urgent consult."}, Created},
+     {"Urgent consult."},
+     Created},
     {"N_07230004_100220000012.mp3", 1, 3500, at(7, 23, 23, 59, 59),
      headerValues("Northside Clinic", "Operative Note", "Nils", "Horn", "MR400", "PN-4",
                   "Dr. Tomas Quill")},
@@ -134,8 +142,7 @@ private slots:
         QTest::newRow("from: 00:00:00 of its day is in")
             << form([](auto& f) { f.from = at(7, 24, 0, 0, 0); }) << QList<int>{4, 2, 1, 5, 0};
         QTest::newRow("to: 23:59:59 of its day is in")
-            << form([](auto& f) { f.to = at(7, 25, 23, 59, 59); })
-            << QList<int>{1, 5, 0, 3, 6};
+            << form([](auto& f) { f.to = at(7, 25, 23, 59, 59); }) << QList<int>{1, 5, 0, 3, 6};
         QTest::newRow("from after to: none") << form([](auto& f) {
             f.from = at(7, 26, 0, 0, 0);
             f.to = at(7, 24, 23, 59, 59);
@@ -151,8 +158,8 @@ private slots:
         for (const int job : jobs)
             expected << cut(Jobs[job].name).trimmed();
         QCOMPARE(rig.reportedNames(), expected);
-        QVERIFY(rig.report().contains(
-            QStringLiteral("Total Jobs:  %1 ").arg(jobs.size()).toUtf8()));
+        QVERIFY(
+            rig.report().contains(QStringLiteral("Total Jobs:  %1 ").arg(jobs.size()).toUtf8()));
         QVERIFY(rig.ui.messages.isEmpty());
         QCOMPARE(rig.ui.opened, QStringList{rig.path("report1.txt")});
     }
@@ -207,7 +214,8 @@ private slots:
         CustomReportForm form;
         form.wordStats = true;
         WriteStandardReport(rig.context(), form);
-        QCOMPARE(rig.report(), expectedCustomReport(rig.report(), "standard_statistics_native.txt"));
+        QCOMPARE(rig.report(),
+                 expectedCustomReport(rig.report(), "standard_statistics_native.txt"));
         QCOMPARE(rig.ui.opened, QStringList{rig.path("report1.txt")});
         QCOMPARE(rig.ui.messages.size(), 1);
         const RecordedMessage note = rig.ui.messages.first();

@@ -1,8 +1,8 @@
 // The six turnaround-time reports byte for byte over one small store: a job whose file is dated
 // the day after its dictation day, one dated on that day, a document older than its start, a
 // 12/31 job filed in January, a 02/29 job in a year without one, a job number that is no date,
-// a short name, and a job without a document; the same report in another time zone; the list's sort state kept; and the
-// reports that cannot be finished.
+// a short name, and a job without a document; the same report in another time zone; the list's sort
+// state kept; and the reports that cannot be finished.
 
 #include "core/jobs/job_list_commands.h"
 #include "core/reports/turnaround_report.h"
@@ -49,7 +49,12 @@ QList<StoredJob> jobs() {
         // No document: left out of every count.
         {"D_07260016_100210045101.wav", 1, 6000, at(2026, 7, 26, 8, 0), header("MR-16")},
         // "AB" is no month: starts at the file date. An unknown transcriptionist shows its code.
-        {"D_AB240017_100220045301.wav", 2, 120, at(2026, 7, 26, 12, 0), {}, body,
+        {"D_AB240017_100220045301.wav",
+         2,
+         120,
+         at(2026, 7, 26, 12, 0),
+         {},
+         body,
          at(2026, 7, 26, 12, 45)},
         // Too short for its fields: no document of it is ever found, so it is left out.
         {"D_9.wav", 2, 60, at(2026, 7, 26, 13, 0), {}, body, at(2026, 7, 26, 13, 5)},
@@ -128,23 +133,21 @@ private slots:
         QTest::addColumn<bool>("dates");
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("1 transcriptionist summary") << 1 << true << QByteArray("UTC")
-                                                    << "turnaround_1.txt";
-        QTest::newRow("2 transcriptionist detail") << 2 << true << QByteArray("UTC")
-                                                   << "turnaround_2.txt";
-        QTest::newRow("3 dictator summary") << 3 << false << QByteArray("UTC")
-                                            << "turnaround_3.txt";
-        QTest::newRow("4 dictator detail") << 4 << false << QByteArray("UTC")
-                                           << "turnaround_4.txt";
-        QTest::newRow("5 job type summary") << 5 << false << QByteArray("UTC")
-                                            << "turnaround_5.txt";
-        QTest::newRow("6 job type detail") << 6 << false << QByteArray("UTC")
-                                           << "turnaround_6.txt";
+        QTest::newRow("1 transcriptionist summary")
+            << 1 << true << QByteArray("UTC") << "turnaround_1.txt";
+        QTest::newRow("2 transcriptionist detail")
+            << 2 << true << QByteArray("UTC") << "turnaround_2.txt";
+        QTest::newRow("3 dictator summary")
+            << 3 << false << QByteArray("UTC") << "turnaround_3.txt";
+        QTest::newRow("4 dictator detail") << 4 << false << QByteArray("UTC") << "turnaround_4.txt";
+        QTest::newRow("5 job type summary")
+            << 5 << false << QByteArray("UTC") << "turnaround_5.txt";
+        QTest::newRow("6 job type detail") << 6 << false << QByteArray("UTC") << "turnaround_6.txt";
         // The documents' UTC creation times turn into local time: the same turnarounds.
-        QTest::newRow("2 in New York") << 2 << true << QByteArray("America/New_York")
-                                       << "turnaround_2.txt";
-        QTest::newRow("2 in Auckland") << 2 << true << QByteArray("Pacific/Auckland")
-                                       << "turnaround_2.txt";
+        QTest::newRow("2 in New York")
+            << 2 << true << QByteArray("America/New_York") << "turnaround_2.txt";
+        QTest::newRow("2 in Auckland")
+            << 2 << true << QByteArray("Pacific/Auckland") << "turnaround_2.txt";
     }
 
     // The list is sorted by the report's column while it runs and back afterwards.
@@ -208,10 +211,10 @@ private slots:
     void failures_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a document without a creation date")
-            << "no creation date" << "holds no creation date";
-        QTest::newRow("a file date that does not read")
-            << "file date" << "cannot be read as a date";
+        QTest::newRow("a document without a creation date") << "no creation date"
+                                                            << "holds no creation date";
+        QTest::newRow("a file date that does not read") << "file date"
+                                                        << "cannot be read as a date";
     }
 
     // One warning naming the job; the earlier report stays, nothing opens, the list is sorted
@@ -221,8 +224,7 @@ private slots:
         QFETCH(QString, reason);
         Rig rig;
         const QString job = "D_07270017_100210045101.wav";
-        StoredJob stored{job, 1, 60, at(2026, 7, 27, 8, 0), {}, {"Text."},
-                         at(2026, 7, 27, 9, 0)};
+        StoredJob stored{job, 1, 60, at(2026, 7, 27, 8, 0), {}, {"Text."}, at(2026, 7, 27, 9, 0)};
         stored.creationDate = damage != "no creation date";
         QVERIFY(rig.add(stored));
         rig.load();
