@@ -4,6 +4,7 @@
 // text this module wrote always parses.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace pv {
@@ -12,6 +13,33 @@ namespace pv {
 QString formatDateTime(const QDateTime& dateTime);
 // Reads a text of formatDateTime back; an invalid date-time when it is not one.
 QDateTime parseDateTime(const QString& text);
+// Reads texts of formatDateTime back many at a time, as a report testing thousands of rows
+// must: the formats are looked up once, and the value keeps the wall-clock fields the text
+// shows without asking the time-zone rules (each such lookup reads the system's zone file).
+class DateTimeReader {
+public:
+    DateTimeReader();
+    // The text's date and time as a UTC value holding the same fields; invalid when the text
+    // is no date. Compare it only with values made by wallClock().
+    QDateTime read(const QString& text) const;
+    static QDateTime wallClock(const QDateTime& local);
+
+private:
+    struct Section {
+        QChar field; // 0 for a literal
+        int width = 0;
+        QString literal;
+    };
+    bool readSections(const QList<Section>& sections, QStringView text, qsizetype& at,
+                      int fields[]) const;
+
+    QList<Section> m_date;
+    QList<Section> m_time;
+    bool m_supported = true; // false: a format of names, read the slow way
+    QString m_am;
+    QString m_pm;
+};
+
 // The date alone, in the short date format of formatDateTime.
 QString formatShortDate(const QDate& date);
 // That short date format, for a date picker to show dates alike ("M/d/yyyy").

@@ -17,7 +17,11 @@ QString criterionText(const QString& text, int length) {
 } // namespace
 
 ReportCriteria::ReportCriteria(const CustomReportForm& form)
-    : m_fileName(criterionText(form.fileName, 50)), m_from(form.from), m_to(form.to) {
+    : m_fileName(criterionText(form.fileName, 50)) {
+    if (form.from)
+        m_from = DateTimeReader::wallClock(*form.from);
+    if (form.to)
+        m_to = DateTimeReader::wallClock(*form.to);
     // The report-type list shows template file names; the rows hold the name without its
     // extension, which would never begin with the extension.
     const QString reportType = nameWithoutExtension(form.reportType);
@@ -52,11 +56,16 @@ RowTest ReportCriteria::test(const JobList& list, int row) const {
         return {};
     if (!m_from && !m_to)
         return {true, {}};
-    QString problem;
-    const std::optional<QDateTime> modified = readDateModified(list, row, &problem);
-    if (!modified)
-        return {false, problem};
-    const bool inRange = (!m_from || *modified >= *m_from) && (!m_to || *modified <= *m_to);
+    QDateTime modified = m_dates.read(list.text(row, ColDateModified).trimmed());
+    if (!modified.isValid()) {
+        // What the quick reader does not take, the locale's own parser may.
+        QString problem;
+        const std::optional<QDateTime> slow = readDateModified(list, row, &problem);
+        if (!slow)
+            return {false, problem};
+        modified = DateTimeReader::wallClock(*slow);
+    }
+    const bool inRange = (!m_from || modified >= *m_from) && (!m_to || modified <= *m_to);
     return {inRange, {}};
 }
 

@@ -4,6 +4,7 @@
 // lower-cased (its blanks stay). An empty criterion does not restrict. The dates bound the
 // "Date Modified" column, both bounds included.
 
+#include "core/jobs/display_format.h"
 #include "core/reports/custom_report_form.h"
 
 #include <QDateTime>
@@ -35,8 +36,10 @@ private:
 
     QList<Prefix> m_prefixes;
     QString m_fileName;
+    // Wall-clock values, as the reader gives them.
     std::optional<QDateTime> m_from;
     std::optional<QDateTime> m_to;
+    DateTimeReader m_dates;
 };
 
 // The row's "Date Modified" read back as a date and time; nothing, with the reason, when the
