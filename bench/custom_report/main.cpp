@@ -5,6 +5,7 @@
 // at most 2x).
 
 #include "../support/alternating_timing.h"
+#include "../support/generated_values.h"
 #include "core/documents/libreoffice_writer.h"
 #include "core/jobs/display_format.h"
 #include "core/reports/custom_report_form.h"
@@ -25,19 +26,11 @@
 
 namespace {
 
+using pv::bench::numbered;
+using pv::bench::pick;
+
 constexpr int Jobs = 10000;
 constexpr double Budget = 2.0;
-
-QString pick(QRandomGenerator& random, const QStringList& values) {
-    return values[int(random.bounded(values.size()))];
-}
-
-QStringList numbered(const QString& pattern, int count) {
-    QStringList values;
-    for (int i = 1; i <= count; ++i)
-        values << pattern.arg(i);
-    return values;
-}
 
 // Local rows as the scan makes them, with a header's columns; a third of the accounts share
 // the prefix the report asks for, and the file dates spread over two months.

@@ -6,6 +6,7 @@
 // (budget: at most 2x). The verdict goes by the minimum times, which other work on the machine
 // disturbs least; the medians are shown beside them.
 
+#include "../support/generated_values.h"
 #include "core/jobs/job_name.h"
 #include "core/reports/status_summary.h"
 #include "core/ui/job_columns.h"
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+using pv::bench::numbered;
+using pv::bench::pick;
 
 constexpr double GrowthBudget = 12.0;
 constexpr double PeerBudget = 2.0;
@@ -49,17 +53,6 @@ double minimum(std::vector<double> times) {
 double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-QString pick(QRandomGenerator& random, const QStringList& values) {
-    return values[int(random.bounded(values.size()))];
-}
-
-QStringList numbered(const QString& pattern, int count) {
-    QStringList values;
-    for (int i = 1; i <= count; ++i)
-        values << pattern.arg(i);
-    return values;
 }
 
 // Server rows as the listing makes them; most jobs are new or downloaded.
