@@ -1,0 +1,103 @@
+#include "core/settings/name_lists.h"
+
+#include "core/settings/code_page.h"
+#include "core/settings/private_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pv {
+
+namespace {
+
+// Far more than any list of names; a larger file is not one.
+constexpr qint64 MaxListBytes = 4 << 20;
+
+QString listPath(const QString& dataFolder, const NameListSpec& spec) {
+    return QDir(dataFolder).filePath(spec.fileName);
+}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+QStringList namesOf(const QByteArray& bytes) {
+    QStringList names;
+    for (const QString& line : fromCodePage(bytes).split(u'\n')) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+const NameListSpec& PhysicianList() {
+    static const NameListSpec spec{QStringLiteral("DocList.txt"),
+                                   QStringLiteral("Physician List"),
+                                   {"Amadeo Ruvelski", "Brisa Tanquerel", "Corwin Edevane",
+                                    "Delphine Okoroafor", "Emeric Salvatierra", "Fenna Brouwersma",
+                                    "Gideon Haverkamp", "Ilsabet Moranda", "Joaquin Pellerud"}};
+    return spec;
+}
+
+const NameListSpec& AccountList() {
+    static const NameListSpec spec{
+        QStringLiteral("AcctList.txt"),
+        QStringLiteral("Account List"),
+        {"Rodoziz Erazuve Zarodo", "RIR Arudeveriz", "Raridedavu Vizadade"}};
+    return spec;
+}
+
+NameList readNameList(const QString& dataFolder, const NameListSpec& spec) {
+    const QString path = listPath(dataFolder, spec);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {spec.builtIns, false, {}};
+    QFile file(path);
+    QString problem;
+    if (!info.isFile())
+        problem = QStringLiteral("it is not a file");
+    else if (info.size() > MaxListBytes)
+        problem = QStringLiteral("it is too large to be a list of names");
+    else if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    if (!problem.isEmpty())
+        return {spec.builtIns, false, problem};
+    const QByteArray bytes = file.readAll();
+    // Text lists never hold a NUL byte; a file that does is some other kind of file.
+    if (bytes.contains('\0'))
+        return {spec.builtIns, false, QStringLiteral("it is not a text file")};
+    return {namesOf(bytes), true, {}};
+}
+
+bool saveNameList(const QString& dataFolder, const NameListSpec& spec, const QStringList& names,
+                  QString* error) {
+    QByteArray content;
+    for (const QString& name : names) {
+        const std::optional<QByteArray> line = toCodePage(name);
+        if (!line) {
+            setError(error, QStringLiteral("\"%1\" holds a character the list's code page "
+                                           "(Windows-1252) cannot hold")
+                                .arg(name));
+            return false;
+        }
+        content += *line + "\r\n";
+    }
+    return savePrivateFile(listPath(dataFolder, spec), content, error);
+}
+
+bool appendToNameList(const QString& dataFolder, const NameListSpec& spec, const QString& name,
+                      QString* error) {
+    const NameList list = readNameList(dataFolder, spec);
+    if (!list.problem.isEmpty()) {
+        setError(error, list.problem);
+        return false;
+    }
+    return saveNameList(dataFolder, spec, list.names + QStringList{name.trimmed()}, error);
+}
+
+} // namespace pv

@@ -1,0 +1,41 @@
+#pragma once
+// The physician and account lists of the data folder (DocList.txt, AcctList.txt): one name a
+// line, in the service's 8-bit code page, lines ended by CR LF. A list whose file does not
+// exist yet is its built-in names; they reach the file only when the list is first saved.
+
+#include <QString>
+#include <QStringList>
+
+namespace pv {
+
+struct NameListSpec {
+    QString fileName;     // in the data folder
+    QString title;        // as questions name it: "Physician List"
+    QStringList builtIns; // the list while its file does not exist
+};
+
+const NameListSpec& PhysicianList();
+const NameListSpec& AccountList();
+
+struct NameList {
+    QStringList names;
+    bool fromFile = false;
+    // Not empty when the file exists but is no list (binary, too large, unreadable); the names
+    // are then the built-ins and the file must not be written over by an append.
+    QString problem;
+};
+
+// The names of the list's file, without blank lines and with each name trimmed.
+NameList readNameList(const QString& dataFolder, const NameListSpec& spec);
+
+// Writes the whole list (0600, atomically). False, with the reason in `error`, when a name holds
+// a character the code page cannot hold or the file cannot be written; the old file then stays.
+bool saveNameList(const QString& dataFolder, const NameListSpec& spec, const QStringList& names,
+                  QString* error = nullptr);
+
+// Adds one name as the last line: the file's names, or the built-ins when there is no file yet,
+// then the name. Refused (false, with the reason) when the file exists but is no list.
+bool appendToNameList(const QString& dataFolder, const NameListSpec& spec, const QString& name,
+                      QString* error = nullptr);
+
+} // namespace pv
