@@ -23,6 +23,7 @@ struct Field {
     int width;
 };
 constexpr Field kUserCode{1, 5};
+constexpr Field kName{6, 25};
 constexpr Field kDownloadLimit{33, 2};
 constexpr Field kRole{35, 2};
 constexpr Field kQaReviewRight{45, 1};
@@ -74,6 +75,14 @@ QString findUserRecord(const QStringList& records, const QString& userCode, cons
             found = padded;
     }
     return found;
+}
+
+QStringList recordNamesWithRole(const QStringList& records, const QString& role) {
+    QStringList names;
+    for (const QString& record : records)
+        if (field(record, kRole) == role)
+            names.append(field(record, kName).trimmed());
+    return names;
 }
 
 int downloadLimit(const QString& userRecord) {

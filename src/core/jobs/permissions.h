@@ -44,6 +44,9 @@ void ReadPermissionList(Permissions& permissions, const QString& permDatPath);
 // The last record whose code and role match, padded to 45 characters; empty when none does.
 QString findUserRecord(const QStringList& records, const QString& userCode, const QString& role);
 
+// The names (trimmed) of the records with this role, in list order.
+QStringList recordNamesWithRole(const QStringList& records, const QString& role);
+
 // The most jobs with status D the user may hold locally; 0 for no limit (or no record).
 int downloadLimit(const QString& userRecord);
 // Whether the user may take jobs with status Q or R; never without a record.
