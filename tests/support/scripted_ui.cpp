@@ -88,4 +88,9 @@ bool ScriptedUi::openWithDesktop(const QString& pathOrUrl) {
     return true;
 }
 
+bool ScriptedUi::showInFolder(const QString& filePath) {
+    shownInFolder << filePath;
+    return true;
+}
+
 } // namespace pv::test

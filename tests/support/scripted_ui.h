@@ -54,6 +54,7 @@ public:
     int processEventsCount = 0;
     QList<Launch> launches;
     QStringList opened;
+    QStringList shownInFolder;
 
     // Convenience for assertions.
     QStringList messageTexts() const;
@@ -94,6 +95,7 @@ public:
 
     bool launchProgram(const QString& program, const QStringList& arguments) override;
     bool openWithDesktop(const QString& pathOrUrl) override;
+    bool showInFolder(const QString& filePath) override;
 };
 
 } // namespace pv::test

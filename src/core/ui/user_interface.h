@@ -3,6 +3,7 @@
 // goes through this interface. The GUI implements it with Qt widgets; tests implement it
 // with a scripted fake. Core code never includes a widget header.
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -80,6 +81,11 @@ public:
     // Opens a file, folder or web address with the desktop's default handler; a failure is
     // shown as for launchProgram.
     virtual bool openWithDesktop(const QString& pathOrUrl) = 0;
+    // Shows the file selected in the desktop's file manager; where that cannot be done, opens
+    // the folder it lies in.
+    virtual bool showInFolder(const QString& filePath) {
+        return openWithDesktop(QFileInfo(filePath).absolutePath());
+    }
 };
 
 } // namespace pv

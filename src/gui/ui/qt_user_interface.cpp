@@ -6,6 +6,8 @@
 #include "gui/ui/main_window_view.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -245,6 +247,20 @@ bool QtUserInterface::openWithDesktop(const QString& pathOrUrl) {
                     .arg(QDir::toNativeSeparators(pathOrUrl), reason),
                 MessageIcon::Warning);
     return false;
+}
+
+bool QtUserInterface::showInFolder(const QString& filePath) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)} << QString();
+    // The file manager may be started by the bus for this call, which takes a moment.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() &&
+        bus.call(call, QDBus::BlockWithGui).type() == QDBusMessage::ReplyMessage)
+        return true;
+    return openWithDesktop(QFileInfo(filePath).absolutePath());
 }
 
 } // namespace pv

@@ -60,6 +60,8 @@ public:
 
     bool launchProgram(const QString& program, const QStringList& arguments) override;
     bool openWithDesktop(const QString& pathOrUrl) override;
+    // Asks the desktop's file manager over D-Bus (org.freedesktop.FileManager1.ShowItems).
+    bool showInFolder(const QString& filePath) override;
 
 private:
     MainWindowView& m_view;
