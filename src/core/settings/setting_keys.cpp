@@ -80,6 +80,8 @@ const std::array keys = std::to_array<SettingKey>({
     {"PortalHostAZ", &Settings::PortalHostAZ},
     {"PortalHostVT", &Settings::PortalHostVT},
     {"PortalPort", &Settings::PortalPort},
+    {"VoicePlayer", &Settings::VoicePlayer},
+    {"SupportHost", &Settings::SupportHost},
     {"WordProcessor", &Settings::WordProcessor},
 });
 

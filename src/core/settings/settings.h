@@ -88,6 +88,11 @@ struct Settings {
     QString PortalHostAZ;
     QString PortalHostVT;
     int PortalPort = 443;
+    // The audio player that plays dictations; empty: the companion player's places, then the
+    // desktop's players.
+    QString VoicePlayer;
+    // The maker's support site (a host name) that Online Help opens.
+    QString SupportHost;
     // The word processor's soffice program; empty: found on PATH, then in LibreOffice's folder.
     QString WordProcessor;
 };

@@ -1,0 +1,98 @@
+#include "core/companions/voice_player.h"
+
+#include "core/companions/local_job.h"
+#include "core/settings/private_files.h"
+#include "core/settings/registry.h"
+#include "core/ui/user_interface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace pv {
+
+namespace {
+
+const QString PlayerName = QStringLiteral("sounddeck");
+const QString LitePlayerName = QStringLiteral("sounddeck_lite");
+const QString InstalledPlayer = QStringLiteral("/opt/corvantek/sounddeck4/sounddeck");
+// Audio players of the common desktops, in the order they are tried.
+const QStringList DesktopPlayers{"audacious", "vlc", "totem", "celluloid", "parole"};
+
+bool canRun(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString voiceFolder(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("Voice"));
+}
+
+} // namespace
+
+PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder) {
+    return {settings.VoicePlayer,
+            registry::readPlayerInstallDir(),
+            dataFolder,
+            QCoreApplication::applicationDirPath(),
+            {}};
+}
+
+PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath) {
+    const QDir data(places.dataFolder);
+    const QDir program(places.programFolder);
+    // The install folder ends with its separator, as the installer writes it.
+    QStringList candidates{places.configuredPlayer};
+    if (!places.installDir.isEmpty())
+        candidates << places.installDir + PlayerName;
+    candidates << InstalledPlayer << data.filePath(PlayerName) << program.filePath(LitePlayerName)
+               << program.filePath(PlayerName);
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && canRun(candidate))
+            return {candidate, {voicePath}};
+    for (const QString& name : DesktopPlayers)
+        if (const QString found = QStandardPaths::findExecutable(name, places.searchPath);
+            !found.isEmpty())
+            return {found, {voicePath}};
+    return {};
+}
+
+QString copyForPlaying(const QString& dataFolder, const QString& source) {
+    const QString copy = QDir(voiceFolder(dataFolder)).filePath(QFileInfo(source).fileName());
+    if (!makePrivateFolder(voiceFolder(dataFolder)) || !QFileInfo(source).isFile())
+        return source;
+    QFile::remove(copy);
+    return copyPrivate(source, copy) ? copy : source;
+}
+
+void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInterface& ui,
+                   const PlayerPlaces& places, const std::function<void(const QString&)>& log) {
+    const int row = firstSelectedRow(localList);
+    if (row < 0) {
+        ui.showMessage(QString(), QStringLiteral("No jobs have been selected."),
+                       MessageIcon::Information);
+        return;
+    }
+    const QString voicePath =
+        QFileInfo(copyForPlaying(dataFolder, localVoicePath(dataFolder, localList, row)))
+            .absoluteFilePath();
+    const PlayerCommand player = FindVoicePlayer(places, voicePath);
+    const bool started = player.program.isEmpty()
+                             ? ui.openWithDesktop(voicePath)
+                             : ui.launchProgram(player.program, player.arguments);
+    if (!started && log)
+        log(QStringLiteral("The voice file %1 could not be played with %2")
+                .arg(QDir::toNativeSeparators(voicePath),
+                     player.program.isEmpty() ? QStringLiteral("the desktop's audio handler")
+                                              : QDir::toNativeSeparators(player.program)));
+}
+
+void ClearVoiceCopies(const QString& dataFolder) {
+    QDir voice(voiceFolder(dataFolder));
+    for (const QString& name : voice.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        voice.remove(name);
+}
+
+} // namespace pv

@@ -1,0 +1,51 @@
+#pragma once
+// Playing a job's dictation: the voice file is copied into the data folder's Voice folder (the
+// copy is what the player gets, so the job's own file is never held open by it) and handed to
+// the companion audio player, found in a fixed order of places, else to another audio player,
+// else to the desktop's default handler.
+
+#include "core/settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace pv {
+
+class JobList;
+class UserInterface;
+
+struct PlayerPlaces {
+    QString configuredPlayer; // the VoicePlayer setting: wins when set
+    QString installDir;       // the companion player's install folder, as its installer recorded it
+    QString dataFolder;
+    QString programFolder;
+    QStringList searchPath; // where players are looked up by name; empty: the PATH
+};
+
+// The registry value, the data folder, the program's own folder and the PATH.
+PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder);
+
+struct PlayerCommand {
+    QString program; // empty: the desktop's default handler opens the file
+    QStringList arguments;
+};
+
+// The first that exists and can run: the configured player; the install folder + "sounddeck";
+// the fixed installation path; "sounddeck" in the data folder; "sounddeck_lite", then
+// "sounddeck" in the program's folder; a desktop audio player found by name; else the desktop.
+PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath);
+
+// Copies the voice file into Voice (replacing an older copy) and gives the copy's path, or the
+// source's when the copy fails.
+QString copyForPlaying(const QString& dataFolder, const QString& source);
+
+// mnuOpenSoundDeckClick: plays the first selected local job. A player that cannot be started
+// has been shown to the user and is logged.
+void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInterface& ui,
+                   const PlayerPlaces& places, const std::function<void(const QString&)>& log);
+
+// ClearVoiceCopies: deletes every file in Voice; what cannot be deleted stays.
+void ClearVoiceCopies(const QString& dataFolder);
+
+} // namespace pv

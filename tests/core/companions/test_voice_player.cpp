@@ -1,0 +1,177 @@
+// Playing a dictation: the places searched for the player, in order, with stand-in players
+// that record how they were started; the copy in Voice (and the source when the copy fails);
+// a player that cannot start is logged; Voice emptied at the end.
+#include "core/companions/voice_player.h"
+#include "local_job_fixture.h"
+#include "support/file_mode.h"
+#include "support/scripted_ui.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace pv;
+
+namespace {
+
+const QString Job = QStringLiteral("D~07240015_100210045107.wav");
+
+// Really starts what the command names, as the desktop port does.
+class LaunchingUi : public test::ScriptedUi {
+public:
+    bool launchProgram(const QString& program, const QStringList& arguments) override {
+        test::ScriptedUi::launchProgram(program, arguments);
+        return QProcess::startDetached(program, arguments);
+    }
+};
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestVoicePlayer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::LocalJobFixture> m_job;
+    std::unique_ptr<QTemporaryDir> m_places;
+    QString m_record;
+
+    QString place(const QString& relative) const { return m_places->filePath(relative); }
+
+    // A player that writes its own path and its arguments, one a line.
+    void standIn(const QString& path, bool executable = true) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + m_record.toLocal8Bit() +
+                     ".tmp' && mv '" + m_record.toLocal8Bit() + ".tmp' '" + m_record.toLocal8Bit() +
+                     "'\n");
+        script.close();
+        QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            mode |= QFile::ExeOwner;
+        QVERIFY(script.setPermissions(mode));
+    }
+
+    PlayerPlaces places() const {
+        return {
+            QString(), place("install/"), m_job->data.path(), place("program"), {place("path")}};
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        m_job = std::make_unique<test::LocalJobFixture>();
+        m_job->addJob(Job, true, "RIFF dictation");
+        m_places = std::make_unique<QTemporaryDir>();
+        m_record = place("record.txt");
+        QVERIFY(QDir(place("")).mkpath("path"));
+    }
+
+    void search_data() {
+        QTest::addColumn<QStringList>("players");
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<QString>("started");
+        QTest::newRow("configured player first")
+            << QStringList{"mine/player", "install/sounddeck"} << true << "mine/player";
+        QTest::newRow("install folder") << QStringList{"install/sounddeck", "program/sounddeck"}
+                                        << false << "install/sounddeck";
+        QTest::newRow("data folder when the install folder lacks the player")
+            << QStringList{"DATA/sounddeck", "program/sounddeck_lite"} << false << "DATA/sounddeck";
+        QTest::newRow("lite player before the full one")
+            << QStringList{"program/sounddeck", "program/sounddeck_lite"} << false
+            << "program/sounddeck_lite";
+        QTest::newRow("full player in the program folder")
+            << QStringList{"program/sounddeck", "path/vlc"} << false << "program/sounddeck";
+        QTest::newRow("desktop player by name")
+            << QStringList{"path/totem", "path/vlc"} << false << "path/vlc";
+    }
+    void search() {
+        QFETCH(QStringList, players);
+        QFETCH(bool, configured);
+        QFETCH(QString, started);
+        auto resolve = [&](const QString& relative) {
+            return relative.startsWith("DATA/") ? m_job->path(relative.mid(5)) : place(relative);
+        };
+        for (const QString& player : players)
+            standIn(resolve(player));
+        PlayerPlaces where = places();
+        if (configured)
+            where.configuredPlayer = resolve(players.first());
+        LaunchingUi ui;
+        QStringList log;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, where,
+                      [&](const QString& line) { log << line; });
+        const QString copy = QFileInfo(m_job->path("Voice/" + Job)).absoluteFilePath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+        QCOMPARE(QString::fromLocal8Bit(read(m_record)).split('\n', Qt::SkipEmptyParts),
+                 QStringList({resolve(started), copy}));
+        QCOMPARE(read(copy), QByteArray("RIFF dictation"));
+        QCOMPARE(fileMode(copy), 0600);
+        QVERIFY(log.isEmpty());
+    }
+
+    // A file that cannot run is no player; with none at all the desktop opens the copy.
+    void noPlayerOpensWithTheDesktop() {
+        standIn(place("program/sounddeck"), false);
+        test::ScriptedUi ui;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
+        QVERIFY(ui.launches.isEmpty());
+        QCOMPARE(ui.opened, QStringList{QFileInfo(m_job->path("Voice/" + Job)).absoluteFilePath()});
+    }
+
+    // The copy replaces an older one; when it cannot be made, the job's own file is played.
+    void copyAndItsFailure() {
+        m_job->write("Voice/" + Job, "older copy");
+        test::ScriptedUi ui;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
+        QCOMPARE(read(m_job->path("Voice/" + Job)), QByteArray("RIFF dictation"));
+
+        QVERIFY(QDir(m_job->path("Voice")).removeRecursively());
+        m_job->write("Voice", "a file where the folder belongs");
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
+        QCOMPARE(ui.opened.last(), QFileInfo(m_job->path("Type1/" + Job)).absoluteFilePath());
+    }
+
+    void playerThatCannotStartIsLogged() {
+        QFile broken(place("program/sounddeck"));
+        QVERIFY(QDir().mkpath(place("program")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("#!/nonexistent/interpreter\n");
+        broken.close();
+        QVERIFY(broken.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        LaunchingUi ui;
+        QStringList log;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(),
+                      [&](const QString& line) { log << line; });
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(place("program/sounddeck")), qPrintable(log[0]));
+    }
+
+    void withoutSelectionNothingPlays() {
+        m_job->list.setAllSelected(false);
+        test::ScriptedUi ui;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
+        QVERIFY(ui.launches.isEmpty() && ui.opened.isEmpty());
+        QCOMPARE(ui.messageTexts(), QStringList{"No jobs have been selected."});
+        QCOMPARE(ui.messages[0].icon, MessageIcon::Information);
+    }
+
+    void clearVoiceCopiesDeletesFilesOnly() {
+        m_job->write("Voice/a.wav");
+        m_job->write("Voice/.hidden");
+        QVERIFY(QDir(m_job->path("Voice")).mkdir("folder"));
+        ClearVoiceCopies(m_job->data.path());
+        QCOMPARE(QDir(m_job->path("Voice"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"folder"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVoicePlayer)
+#include "test_voice_player.moc"
