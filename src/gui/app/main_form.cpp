@@ -1,5 +1,7 @@
 #include "gui/app/main_form.h"
 
+#include "core/companions/voice_player.h"
+#include "core/documents/word_processor.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/archive_folder.h"
 #include "core/jobs/archive_purge.h"
@@ -214,7 +216,7 @@ void TfrmMainForm::FormClose() {
     SaveSettingsAndTrimLog();
     saveDocumentDir(iniPath(), m_settings.DocumentDir);
     ClearServerAttachments(m_serverAttachments);
-    emptyVoiceFolder();
+    ClearVoiceCopies(m_dataFolder);
 }
 
 void TfrmMainForm::SaveSettingsAndTrimLog() {
@@ -331,7 +333,8 @@ bool TfrmMainForm::ListView1DragEvent(QEvent* event) {
     return true;
 }
 
-// ListView1KeyDown: Delete deletes the selected local jobs. Drags onto the local list.
+// ListView1KeyDown: Delete deletes the selected local jobs, Enter transcribes. Drags onto the
+// local list.
 bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
@@ -341,9 +344,18 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
                 ListView1Click(*pane);
         break;
     case QEvent::KeyPress:
-        if (isViewOf(m_local, watched) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            pmnuDeleteFiles1Click();
-            return true;
+        if (isViewOf(m_local, watched)) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Delete:
+                pmnuDeleteFiles1Click();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                mnuTranscribeClick();
+                return true;
+            default:
+                break;
+            }
         }
         break;
     case QEvent::DragEnter:
@@ -448,12 +460,6 @@ void TfrmMainForm::warnWhenArchiveFolderIsMissing() {
                           tr("The archive folder does not exist or is invalid.  Please check "
                              "the settings."),
                           MessageIcon::Warning);
-}
-
-void TfrmMainForm::emptyVoiceFolder() {
-    QDir voice(QDir(m_dataFolder).filePath(QStringLiteral("Voice")));
-    for (const QString& name : voice.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        voice.remove(name);
 }
 
 void TfrmMainForm::mnuExitClick() {

@@ -36,6 +36,8 @@ struct ConnectionContext;
 class LocalFilesSplitter;
 class QtUserInterface;
 class TfrmStatus;
+class TfrmNewDoc;
+class WordProcessor;
 
 // One job list on screen: its report view (a table) and its list view (names only) share one
 // model and one selection.
@@ -120,6 +122,15 @@ public slots:
     void mnuFindClick();
     void mnuFindNextClick();
     void mnuStatusSummaryClick();
+    // Commands on one local job and the companion programs (main_form_documents.cpp).
+    void mnuTranscribeClick();
+    void mnuOpenSoundDeckClick();
+    void mnuNewWordDocClick();
+    void mnuPropertiesClick();
+    void mnuShowFolderClick();
+    void mnuFilebinderClick();
+    void mnuOnlineHelpClick();
+    void ShowJobAttachments();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,6 +156,12 @@ private:
     // The upload and status commands (main_form_upload.cpp).
     void createUploadAndStatusActions();
     void addUploadAndStatusItems(QMenu* localPopup, QAction* before);
+    void createDocumentActions();
+    void addDocumentPopupItems(QMenu* localPopup);
+    TfrmNewDoc& newDocumentForm();
+    WordProcessor& wordProcessor();
+    void minimiseWhenOpened(const QString& document);
+    int showNewDocumentDialog(bool createDocument);
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -156,7 +173,6 @@ private:
     void applySettingsToWindow();
     void warnWhenArchiveFolderIsMissing();
     void SaveSettingsAndTrimLog();
-    void emptyVoiceFolder();
     void writeLog(const QString& line);
     bool runLoginDialog();
     void createSessionParts(int jobTypeFolderCount);
@@ -185,6 +201,8 @@ private:
     std::unique_ptr<LocalStore> m_localStore;
     std::unique_ptr<RemoteListing> m_listing;
     std::unique_ptr<ConnectionContext> m_connection;
+    std::unique_ptr<WordProcessor> m_wordProcessor;
+    TfrmNewDoc* m_newDoc = nullptr;
 
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBarFTP = nullptr;
@@ -247,6 +265,22 @@ private:
     QAction* Downloaded1 = nullptr;
     QAction* pmnuChangetoNew = nullptr;
     QAction* pmnuMarkQA = nullptr;
+    QAction* mnuTranscribe = nullptr;
+    QAction* btnTranscribe = nullptr;
+    QAction* mnuOpenSoundDeck = nullptr;
+    QAction* btnSoundDeck = nullptr;
+    QAction* PlaySoundFile1 = nullptr;
+    QAction* mnuNewWordDoc = nullptr;
+    QAction* btnNewWordDoc = nullptr;
+    QAction* pmnuNewWordDoc = nullptr;
+    QAction* mnuProperties = nullptr;
+    QAction* btnProperties = nullptr;
+    QAction* pmnuProperties = nullptr;
+    QAction* mnuShowFolder = nullptr;
+    QAction* pmnuShowFolder = nullptr;
+    QAction* mnuFilebinder = nullptr;
+    QAction* btnFilebinder = nullptr;
+    QAction* mnuOnlineHelp = nullptr;
 };
 
 } // namespace pv

@@ -95,10 +95,16 @@ void TfrmMainForm::createActions() {
         addCommand(tr("View Attachments"), &TfrmMainForm::pmnuViewAttachment2Click);
     createReportActions();
     createUploadAndStatusActions();
+    createDocumentActions();
 }
 
 void TfrmMainForm::createMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(mnuTranscribe);
+    file->addAction(mnuOpenSoundDeck);
+    file->addAction(mnuShowFolder);
+    file->addAction(mnuNewWordDoc);
+    file->addAction(mnuProperties);
     file->addAction(mnuFind);
     file->addAction(mnuFindNext);
     file->addAction(mnuQuickReport);
@@ -113,6 +119,7 @@ void TfrmMainForm::createMenus() {
     transfer->addAction(mnuUploadAll);
     transfer->addAction(mnuUploadSel);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(mnuFilebinder);
     tools->addAction(ViewAllAttachments1);
     tools->addAction(mnuStatusSummary);
     tools->addAction(mnuPurgeFiles);
@@ -120,6 +127,7 @@ void TfrmMainForm::createMenus() {
     tools->addAction(ClearLog1);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(mnuContents);
+    help->addAction(mnuOnlineHelp);
     help->addAction(mnuShowTips);
     help->addAction(mnuAbout);
 }
@@ -137,7 +145,14 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnUploadAll);
     ToolBar1->addAction(btnUploadSel);
     ToolBar1->addSeparator();
+    ToolBar1->addAction(btnFilebinder);
     ToolBar1->addAction(btnStatus);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnTranscribe);
+    ToolBar1->addAction(btnSoundDeck);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(btnNewWordDoc);
+    ToolBar1->addAction(btnProperties);
     ToolBar1->addSeparator();
     ToolBar1->addAction(PurgeButton);
     ToolBar1->addSeparator();
@@ -246,6 +261,9 @@ void TfrmMainForm::createCentralArea() {
 
     connect(m_server.report, &QAbstractItemView::doubleClicked, this,
             &TfrmMainForm::pmnuViewAttachment2Click);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_local.report),
+                                    static_cast<QAbstractItemView*>(m_local.names)})
+        connect(view, &QAbstractItemView::doubleClicked, this, &TfrmMainForm::mnuTranscribeClick);
     // Rows dragged from one list and dropped on the other are downloaded or uploaded.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_local.report),
                                     static_cast<QAbstractItemView*>(m_local.names),
@@ -267,6 +285,7 @@ void TfrmMainForm::createPopupMenus() {
     localView->addAction(m_local.viewList);
     m_localPopup->addAction(pmnuReport1);
     m_localPopup->addAction(pmnuRefresh1);
+    addDocumentPopupItems(m_localPopup);
 
     m_serverPopup = new QMenu(this);
     m_serverPopup->addAction(pmnuDownloadNew);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace pv;
 
@@ -99,6 +101,8 @@ private slots:
             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
         file.close();
+        // A test that dies must not leave its bus behind.
+        m_bus.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_bus.start("dbus-daemon",
                     {"--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"});
         QVERIFY(m_bus.waitForStarted(10000));

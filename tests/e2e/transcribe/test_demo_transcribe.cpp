@@ -1,0 +1,186 @@
+// Transcribing a downloaded dictation on the demo dictation service through the real main
+// window: connect and download, then Enter on a Downloaded job. The player gets the job's copy
+// in Voice, the new-document dialog opens and is confirmed, the document is made from the
+// shipped template and opened in the word processor (its lock file appears, the window
+// minimises), and the job becomes an Attachment here and on the server.
+#include "core/jobs/job_name.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/ini_file.h"
+#include "core/ui/job_columns.h"
+#include "gui/app/data_folder_start.h"
+#include "gui/app/main_form.h"
+#include "gui/documents/new_doc_form.h"
+#include "support/demo_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <sys/prctl.h>
+
+using namespace pv;
+
+namespace {
+
+const QString DemoPassword = QStringLiteral("demo-pass-42");
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers question boxes with Yes and confirms the new-document dialog, as the user would.
+QTimer* answerLikeTheUser(QStringList* dialogTitles) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [dialogTitles] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : box->button(QMessageBox::Ok))->click();
+        } else if (auto* dialog = qobject_cast<TfrmNewDoc*>(modal)) {
+            *dialogTitles << dialog->windowTitle();
+            dialog->OKBtnClick();
+        }
+    });
+    poll->start(50);
+    return poll;
+}
+
+} // namespace
+
+class TestDemoTranscribe : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    QProcess m_demo;
+    QProcess m_display;
+    QString m_data;
+    QString m_record;
+
+    // The word processor started for the user on this test's display.
+    void stopEditors() {
+        const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm("/proc/" + pid + "/comm");
+            QFile environ("/proc/" + pid + "/environ");
+            if (!comm.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray name = comm.readAll().trimmed();
+            if ((name == "soffice.bin" || name == "oosplash") &&
+                environ.readAll().split('\0').contains(display))
+                ::kill(pid.toInt(), SIGKILL);
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        for (const auto& [program, package] :
+             {std::pair{"soffice", "libreoffice-writer"}, {"Xvfb", "xvfb"}})
+            QVERIFY2(
+                !QStandardPaths::findExecutable(program).isEmpty(),
+                qPrintable(
+                    QString("%1 is missing: install the Debian package %2").arg(program, package)));
+        // The word processor's windows go to a display of the test's own.
+        m_display.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_display.start("Xvfb",
+                        {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        QVERIFY(m_display.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 20000);
+        qputenv("DISPLAY", ":" + m_display.readLine().trimmed());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
+        m_demo.setProcessEnvironment(env);
+        QString error;
+        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
+        m_data = m_work.filePath("data");
+        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
+                           "Parlevox Transcriptionist");
+        registry.setValue("Settings/AppDataDir", m_data);
+        registry.setValue("Settings/UseInstallDir", "0");
+
+        // A player that notes how it was started.
+        m_record = m_work.filePath("player.txt");
+        const QString player = m_work.filePath("player");
+        QFile script(player);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_record.toLocal8Bit() + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        IniFile ini(QDir(m_data).filePath("ftpb.ini"));
+        QVERIFY(ini.writeString("Startup", "WebPass", DemoPassword));
+        QVERIFY(ini.writeString("Startup", "VoicePlayer", player));
+    }
+
+    void cleanupTestCase() {
+        stopEditors();
+        m_demo.terminate();
+        m_demo.waitForFinished(10000);
+        m_display.terminate();
+        m_display.waitForFinished(10000);
+    }
+
+    void transcribeADownloadedJob() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        form.resize(1000, 640);
+        QStringList dialogs;
+        std::unique_ptr<QTimer> user(answerLikeTheUser(&dialogs));
+        form.mnuConnectToFTPClick();
+        QVERIFY(form.serverList().count() > 0);
+        form.mnuDnldNewFilesClick();
+
+        // A Downloaded job without documents.
+        JobList& local = form.localList();
+        int row = -1;
+        for (int i = 0; i < local.count() && row < 0; ++i)
+            if (local.caption(i).startsWith('D') && local.text(i, ColLastName) == "Brandt")
+                row = i;
+        QVERIFY2(row >= 0, "the demo's job of Ivo Brandt was not downloaded");
+        const QString job = local.caption(row);
+        const QString type = local.text(row, ColType);
+        local.setAllSelected(false);
+        local.setSelected(row, true);
+
+        form.localView()->setFocus();
+        QTest::keyClick(form.localView(), Qt::Key_Return);
+        QCOMPARE(dialogs, QStringList{"Create New Word Document"});
+
+        const QString copy = QDir(m_data).filePath("Voice/" + job);
+        QTRY_COMPARE_WITH_TIMEOUT(read(m_record), copy.toLocal8Bit() + "\n", 10000);
+        const QString stem = job.mid(2, 14) + "00451" + nameWithoutExtension(job).mid(21);
+        const QString document = QDir(m_data).filePath("Documents/U " + stem + " Brandt, Ivo.docx");
+        QVERIFY2(QFile::exists(document), qPrintable(document));
+        // The header came with the job and was written again.
+        const QStringList headers =
+            QDir(QDir(m_data).filePath("Headers")).entryList({"_?" + job.mid(2, 14) + "*.hdr"});
+        QCOMPARE(headers.size(), 1);
+        QVERIFY(
+            read(QDir(m_data).filePath("Headers/" + headers[0])).contains("\"Ivo\",\"Brandt\""));
+        const QString lock =
+            QDir(m_data).filePath("Documents/.~lock.U " + stem + " Brandt, Ivo.docx#");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 10000);
+
+        const QString attached = "A" + job.mid(1);
+        QCOMPARE(local.caption(row), attached);
+        QVERIFY(QDir(jobTypeFolder(m_data, type.mid(4).toInt())).exists(attached));
+        const QDir server(m_work.filePath("ftp-root/" + type));
+        QVERIFY2(server.exists(attached), qPrintable(server.entryList().join(", ")));
+        user.reset();
+        form.mnuConnectToFTPClick(); // disconnect
+    }
+};
+
+QTEST_MAIN(TestDemoTranscribe)
+#include "test_demo_transcribe.moc"
