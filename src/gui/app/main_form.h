@@ -131,6 +131,8 @@ public slots:
     void mnuFilebinderClick();
     void mnuOnlineHelpClick();
     void ShowJobAttachments();
+    // The custom report dialog (main_form_custom_report.cpp).
+    void mnuCustomReportClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -162,6 +164,7 @@ private:
     WordProcessor& wordProcessor();
     void minimiseWhenOpened(const QString& document);
     int showNewDocumentDialog(bool createDocument);
+    void createCustomReportActions();
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -281,6 +284,8 @@ private:
     QAction* mnuFilebinder = nullptr;
     QAction* btnFilebinder = nullptr;
     QAction* mnuOnlineHelp = nullptr;
+    QAction* btnCustomReport = nullptr;
+    QAction* mnuCustomReport = nullptr;
 };
 
 } // namespace pv

@@ -96,6 +96,7 @@ void TfrmMainForm::createActions() {
     createReportActions();
     createUploadAndStatusActions();
     createDocumentActions();
+    createCustomReportActions();
 }
 
 void TfrmMainForm::createMenus() {
@@ -108,6 +109,7 @@ void TfrmMainForm::createMenus() {
     file->addAction(mnuFind);
     file->addAction(mnuFindNext);
     file->addAction(mnuQuickReport);
+    file->addAction(mnuCustomReport);
     file->addAction(mnuExit);
     QMenu* connection = menuBar()->addMenu(tr("&Connection"));
     connection->addAction(mnuConnectToFTP);
@@ -158,6 +160,7 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnFind);
     ToolBar1->addAction(btnQuickReport);
+    ToolBar1->addAction(btnCustomReport);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnTips);
     ToolBar1->addAction(btnHelp);

@@ -5,6 +5,7 @@
 #include "gui/companions/progress_window.h"
 #include "gui/ui/main_window_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -121,6 +122,11 @@ std::optional<QString> QtUserInterface::askText(const QString& title, const QStr
 }
 
 void QtUserInterface::showBusy() {
+    // Under a modal dialog (the custom report's) a window shown later takes no input unless it
+    // is modal itself, and Cancel must stay within reach.
+    if (!m_busy->isVisible())
+        m_busy->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal
+                                                                    : Qt::NonModal);
     m_busy->show();
 }
 
