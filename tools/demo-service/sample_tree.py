@@ -92,9 +92,12 @@ def header_text(job, today):
     return quoted(HEADER_FIELDS) + "\r\n" + quoted(values) + "\r\n"
 
 
-def rtf_document(title, text):
-    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 {\\b %s}\\par %s\\par}\n" % (
-        title, text)
+def rtf_document(title, text, created):
+    """A document whose creation time the turnaround reports read."""
+    info = "{\\info{\\creatim\\yr%d\\mo%d\\dy%d\\hr%d\\min%d}}" % (
+        created.year, created.month, created.day, created.hour, created.minute)
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}%s\\f0\\fs22 {\\b %s}\\par %s\\par}\n" % (
+        info, title, text)
 
 
 def write_text(path, text):
@@ -112,6 +115,8 @@ def place(permfile, phrase, plain, folder, name, encrypted):
 
 def make_sample_tree(root, permfile, perm_key, encrypt_password):
     today = datetime.date.today()
+    # Typed a little after the tree was made: a short, positive turnaround.
+    created = datetime.datetime.now() + datetime.timedelta(minutes=5)
     with tempfile.TemporaryDirectory() as scratch:
         write_text(os.path.join(scratch, "perm.dat"), perm_dat())
         encrypt(permfile, os.path.join(scratch, "perm.dat"), os.path.join(root, "enc.prm"),
@@ -133,7 +138,7 @@ def make_sample_tree(root, permfile, perm_key, encrypt_password):
                   "_ " + derived + "Header.hdr" + ("_" if encrypted else ""), encrypted)
             if document:
                 report = os.path.join(scratch, "report.doc")
-                write_text(report, rtf_document("Discharge Summary", text))
+                write_text(report, rtf_document("Discharge Summary", text, created))
                 place(permfile, encrypt_password, report, folder,
                       "U " + derived + "Discharge Summary.doc" + ("_" if encrypted else ""),
                       encrypted)

@@ -2,7 +2,8 @@
 // window: connect and download, then Enter on a Downloaded job. The player gets the job's copy
 // in Voice, the new-document dialog opens and is confirmed, the document is made from the
 // shipped template and opened in the word processor (its lock file appears, the window
-// minimises), and the job becomes an Attachment here and on the server.
+// minimises), and the job becomes an Attachment here and on the server. The turnaround report
+// then lists the job.
 #include "core/jobs/job_name.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/ini_file.h"
@@ -10,15 +11,20 @@
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "gui/documents/new_doc_form.h"
+#include "gui/reports/report_form.h"
 #include "support/demo_service.h"
+#include "support/url_catcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +71,7 @@ class TestDemoTranscribe : public QObject {
     QProcess m_display;
     QString m_data;
     QString m_record;
+    QString m_transcribed; // the job the first test transcribed
 
     // The word processor started for the user on this test's display.
     void stopEditors() {
@@ -173,12 +180,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 10000);
 
         const QString attached = "A" + job.mid(1);
+        m_transcribed = attached;
         QCOMPARE(local.caption(row), attached);
         QVERIFY(QDir(jobTypeFolder(m_data, type.mid(4).toInt())).exists(attached));
         const QDir server(m_work.filePath("ftp-root/" + type));
         QVERIFY2(server.exists(attached), qPrintable(server.entryList().join(", ")));
         user.reset();
         form.mnuConnectToFTPClick(); // disconnect
+    }
+
+    // The new document carries its creation time: the turnaround detail report, made in the
+    // dialog Ctrl+C opens, lists the transcribed job under its transcriptionist.
+    void turnaroundReportListsTheTranscribedJob() {
+        QVERIFY2(!m_transcribed.isEmpty(), "no job was transcribed");
+        test::UrlCatcher viewer;
+        QDesktopServices::setUrlHandler("file", &viewer, "open");
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        form.localView()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form.localView());
+        QStringList dialogs;
+        std::unique_ptr<QTimer> user(answerLikeTheUser(&dialogs));
+        bool created = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmReport*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->cboRepFormat->setCurrentIndex(2);
+            dialog->btnSearch->click();
+            created = true;
+            dialog->btnCancel->click();
+        });
+        QTest::keyClick(form.localView(), Qt::Key_C, Qt::ControlModifier);
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(created);
+        const QString report = QDir(m_data).filePath("report1.txt");
+        QCOMPARE(viewer.urls, QList<QUrl>{QUrl::fromLocalFile(report)});
+        const QByteArray text = read(report);
+        QVERIFY2(text.contains("Turn Around Time by Transcriptionist Detail Report"), text);
+        QVERIFY2(
+            text.contains("\r\n" + m_transcribed.mid(2, 8).toLatin1() + " A   1   Dr. Elin Far"),
+            text);
+        QVERIFY2(text.contains("  User: 00451 Dana Keyworth "), text);
     }
 };
 
