@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/prctl.h>
 
 using namespace pv;
 using namespace pv::test;
@@ -49,7 +50,9 @@ void TestDocumentEditing::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     const QString missing = missingPrograms({{"soffice", "libreoffice-writer"}, {"Xvfb", "xvfb"}});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
-    // A display of its own: Xvfb picks a free number and writes it to its standard output.
+    // A display of its own: Xvfb picks a free number and writes it to its standard output. It
+    // ends with the test even when a time-out kills the test before its clean-up runs.
+    m_display.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_display.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
