@@ -33,6 +33,16 @@ std::optional<QString> ScriptedUi::askText(const QString& title, const QString& 
     return answer;
 }
 
+std::optional<QString> ScriptedUi::chooseFileToOpen(const QString& title, const QString& folder) {
+    messages.append({title, folder, MessageIcon::None, Ok | Cancel});
+    fileDialogFolders << folder;
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedUi::showBusy() {
     busyVisible = true;
     ++busyShownCount;

@@ -30,6 +30,9 @@ public:
     // message box returns its default button and an input box is cancelled.
     std::deque<MessageButton> answers;
     std::deque<std::optional<QString>> textAnswers;
+    // Files the open dialog gives, in order; without one it is cancelled.
+    std::deque<std::optional<QString>> fileAnswers;
+    QStringList fileDialogFolders; // the folder each open dialog started in
     std::function<void()> onProcessEvents;
 
     QList<RecordedMessage> messages;
@@ -64,6 +67,7 @@ public:
                               MessageButtons buttons, MessageButton defaultButton) override;
     std::optional<QString> askText(const QString& title, const QString& prompt,
                                    const QString& initial) override;
+    std::optional<QString> chooseFileToOpen(const QString& title, const QString& folder) override;
 
     void showBusy() override;
     void hideBusy() override;

@@ -126,7 +126,7 @@ AttachmentCount CountLocalAttachments(const QString& rowName, const QString& dat
     const QString root = QFileInfo(dataFolder).canonicalFilePath();
     return CountLocalAttachments(
         rowName, JobFileFolder::read(QDir(dataFolder).filePath("Documents"), root),
-        JobFileFolder::read(QDir(dataFolder).filePath("Documents/Done"), root), settings);
+        JobFileFolder::read(documentsDoneFolder(dataFolder), root), settings);
 }
 
 } // namespace pv

@@ -3,6 +3,7 @@
 #include "core/jobs/job_name.h"
 #include "core/jobs/local_paths.h"
 
+#include <QDir>
 #include <QDirIterator>
 
 namespace pv {
@@ -20,6 +21,14 @@ bool sameLetter(QChar a, QChar b) {
 }
 
 } // namespace
+
+QString documentsDoneFolder(const QString& dataFolder) {
+    const QDir documents(QDir(dataFolder).filePath(QStringLiteral("Documents")));
+    const QString done = QStringLiteral("Done");
+    const QStringList found =
+        documents.entryList({done}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    return documents.filePath(found.contains(done) || found.isEmpty() ? done : found.first());
+}
 
 bool matchesFileMask(const QString& name, const QString& mask) {
     QString pattern = mask;

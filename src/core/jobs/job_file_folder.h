@@ -15,6 +15,10 @@ namespace pv {
 // a mask ending in "*.*" also matches names without a dot.
 bool matchesFileMask(const QString& name, const QString& mask);
 
+// The Documents folder's "Done" subfolder, whose name is found without regard to case (the
+// document manager makes it as "done"); "Documents/Done" when there is none yet.
+QString documentsDoneFolder(const QString& dataFolder);
+
 class JobFileFolder {
 public:
     JobFileFolder() = default;

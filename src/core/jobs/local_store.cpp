@@ -45,7 +45,7 @@ struct JobFolders {
         : canonicalRoot(QFileInfo(dataFolder).canonicalFilePath()),
           headers(JobFileFolder::read(QDir(dataFolder).filePath("Headers"), canonicalRoot)),
           documents(JobFileFolder::read(QDir(dataFolder).filePath("Documents"), canonicalRoot)),
-          done(JobFileFolder::read(QDir(dataFolder).filePath("Documents/Done"), canonicalRoot)) {}
+          done(JobFileFolder::read(documentsDoneFolder(dataFolder), canonicalRoot)) {}
 
     // Only one job's files, for work on a single row.
     JobFolders(const QString& dataFolder, const QString& jobName)
@@ -54,8 +54,7 @@ struct JobFolders {
               JobFileFolder::readJob(QDir(dataFolder).filePath("Headers"), canonicalRoot, jobName)),
           documents(JobFileFolder::readJob(QDir(dataFolder).filePath("Documents"), canonicalRoot,
                                            jobName)),
-          done(JobFileFolder::readJob(QDir(dataFolder).filePath("Documents/Done"), canonicalRoot,
-                                      jobName)) {}
+          done(JobFileFolder::readJob(documentsDoneFolder(dataFolder), canonicalRoot, jobName)) {}
 };
 
 struct ScanTotals {

@@ -42,6 +42,12 @@ public:
     // Input box; nullopt when cancelled.
     virtual std::optional<QString> askText(const QString& title, const QString& prompt,
                                            const QString& initial) = 0;
+    // Open dialog for one existing file, starting in `folder`; nullopt when cancelled (and from
+    // a port that shows no dialogs).
+    virtual std::optional<QString> chooseFileToOpen(const QString& /*title*/,
+                                                    const QString& /*folder*/) {
+        return std::nullopt;
+    }
 
     // Busy window (TfrmBusy). Showing it clears the busy-cancel flag and empties the panels.
     virtual void showBusy() = 0;

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -119,6 +120,17 @@ std::optional<QString> QtUserInterface::askText(const QString& title, const QStr
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> QtUserInterface::chooseFileToOpen(const QString& title,
+                                                         const QString& folder) {
+    // Over the window that asked: a modal window (the attachments window) when one is open.
+    QWidget* parent = QApplication::activeModalWidget();
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent ? parent : m_view.window(), title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }
 
 void QtUserInterface::showBusy() {

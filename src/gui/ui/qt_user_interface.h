@@ -29,6 +29,7 @@ public:
                               MessageButton defaultButton = Ok) override;
     std::optional<QString> askText(const QString& title, const QString& prompt,
                                    const QString& initial) override;
+    std::optional<QString> chooseFileToOpen(const QString& title, const QString& folder) override;
 
     void showBusy() override;
     void hideBusy() override;
