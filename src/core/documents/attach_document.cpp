@@ -1,5 +1,6 @@
 #include "core/documents/attach_document.h"
 
+#include "core/documents/document_naming.h"
 #include "core/jobs/extension_rules.h"
 #include "core/jobs/job_name.h"
 #include "core/jobs/local_store.h"
@@ -28,19 +29,6 @@ constexpr qint64 CopyChunk = 1 << 20;
 // Voice files the main window's command refuses whatever the settings say.
 const QString FixedSoundExtensions = QStringLiteral(".wav.vox.dss.ds2.mp3.msv.dvf.m4a.mp4.mpg.wma");
 const QString AttachTitle = QStringLiteral("Attach File");
-
-bool forbiddenOnPeers(QChar c) {
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c);
-}
-
-QString safeFileName(const QString& name) {
-    QString safe = name;
-    for (QChar& c : safe)
-        if (forbiddenOnPeers(c))
-            c = u'_';
-    return safe;
-}
 
 // State letter, the user's code and a blank in place of the STAT marker.
 QString withAttachmentMarks(QString name, const Settings& settings) {
@@ -197,13 +185,13 @@ DropStep importDroppedFile(AttachmentJob& job, const QUrl& url, const DropHooks&
 
 QString attachedCommandName(const QString& jobName, const QString& fileName,
                             const Settings& settings) {
-    return withAttachmentMarks(nameWithoutExtension(jobName), settings) + safeFileName(fileName);
+    return withAttachmentMarks(nameWithoutExtension(jobName), settings) + fileNameSafe(fileName);
 }
 
 QString attachedDropName(const QString& jobName, const QString& fileName,
                          const Settings& settings) {
     return withAttachmentMarks(nameWithoutExtension(jobName), settings) + u' ' +
-           safeFileName(fileName);
+           fileNameSafe(fileName);
 }
 
 bool copyAttachment(const QString& source, const QString& target) {

@@ -170,6 +170,16 @@ void mnuPrintClick(AttachmentJob& job, const AttachmentItem* item) {
                   .arg(item->fileName, printer.isEmpty() ? printed.jobId : printer, printed.jobId));
 }
 
+void pmnuShowFolderClick(AttachmentJob& job, const AttachmentItem* item) {
+    if (!item) {
+        job.store.ui.showMessage(QStringLiteral("Show in Folder"),
+                                 QStringLiteral("Please select a file to view."),
+                                 MessageIcon::Warning);
+        return;
+    }
+    job.store.ui.showInFolder(item->path);
+}
+
 void mnuSettingsClick(AttachmentJob& job) {
     const std::optional<QString> editor =
         job.store.ui.askText(QStringLiteral("Select text editor"),

@@ -45,6 +45,9 @@ DeleteOutcome mnuDeleteClick(AttachmentJob& job, const AttachmentItem* item);
 // mnuPrintClick.
 void mnuPrintClick(AttachmentJob& job, const AttachmentItem* item);
 
+// pmnuShowFolderClick: the document selected in the desktop's file manager.
+void pmnuShowFolderClick(AttachmentJob& job, const AttachmentItem* item);
+
 // mnuSettingsClick: the alternate editor for documents that are no word-processor files.
 void mnuSettingsClick(AttachmentJob& job);
 

@@ -37,6 +37,7 @@ class LocalFilesSplitter;
 class QtUserInterface;
 class TfrmStatus;
 class TfrmNewDoc;
+class TfrmAttachments;
 class WordProcessor;
 
 // One job list on screen: its report view (a table) and its list view (names only) share one
@@ -133,6 +134,9 @@ public slots:
     void ShowJobAttachments();
     // The custom report dialog (main_form_custom_report.cpp).
     void mnuCustomReportClick();
+    // View Attached Documents and Attach External Document (main_form_attachments.cpp).
+    void mnuEditWordDocClick();
+    void pmnuAttachFileClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,6 +169,9 @@ private:
     void minimiseWhenOpened(const QString& document);
     int showNewDocumentDialog(bool createDocument);
     void createCustomReportActions();
+    void createAttachmentActions();
+    void addAttachmentPopupItems(QMenu* localPopup);
+    TfrmAttachments& attachmentsForm();
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -206,6 +213,7 @@ private:
     std::unique_ptr<ConnectionContext> m_connection;
     std::unique_ptr<WordProcessor> m_wordProcessor;
     TfrmNewDoc* m_newDoc = nullptr;
+    TfrmAttachments* m_attachments = nullptr;
 
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBarFTP = nullptr;
@@ -286,6 +294,10 @@ private:
     QAction* mnuOnlineHelp = nullptr;
     QAction* btnCustomReport = nullptr;
     QAction* mnuCustomReport = nullptr;
+    QAction* mnuEditWordDoc = nullptr;
+    QAction* btnEditWordDoc = nullptr;
+    QAction* pmnuEditWordDoc = nullptr;
+    QAction* pmnuAttachFile = nullptr;
 };
 
 } // namespace pv

@@ -10,7 +10,6 @@
 #include "core/documents/libreoffice_writer.h"
 #include "core/settings/private_files.h"
 #include "core/transfer/connection_context.h"
-#include "core/ui/product_texts.h"
 #include "gui/app/main_form.h"
 #include "gui/documents/new_doc_form.h"
 #include "gui/ui/qt_user_interface.h"
@@ -164,14 +163,6 @@ void TfrmMainForm::mnuNewWordDocClick() {
 
 void TfrmMainForm::mnuPropertiesClick() {
     pv::ShowProperties(*m_localStore, [this] { showNewDocumentDialog(false); });
-}
-
-// The attachments window comes with its own change; until then the command says so.
-void TfrmMainForm::ShowJobAttachments() {
-    m_ui->showMessage(ShortProductName,
-                      tr("The attachments window is not available in this version.  Use "
-                         "Tools | View Document Folder to see the job's documents."),
-                      MessageIcon::Information);
 }
 
 void TfrmMainForm::mnuShowFolderClick() {

@@ -97,6 +97,7 @@ void TfrmMainForm::createActions() {
     createUploadAndStatusActions();
     createDocumentActions();
     createCustomReportActions();
+    createAttachmentActions();
 }
 
 void TfrmMainForm::createMenus() {
@@ -105,6 +106,7 @@ void TfrmMainForm::createMenus() {
     file->addAction(mnuOpenSoundDeck);
     file->addAction(mnuShowFolder);
     file->addAction(mnuNewWordDoc);
+    file->addAction(mnuEditWordDoc);
     file->addAction(mnuProperties);
     file->addAction(mnuFind);
     file->addAction(mnuFindNext);
@@ -154,6 +156,7 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnSoundDeck);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnNewWordDoc);
+    ToolBar1->addAction(btnEditWordDoc);
     ToolBar1->addAction(btnProperties);
     ToolBar1->addSeparator();
     ToolBar1->addAction(PurgeButton);
@@ -289,6 +292,7 @@ void TfrmMainForm::createPopupMenus() {
     m_localPopup->addAction(pmnuReport1);
     m_localPopup->addAction(pmnuRefresh1);
     addDocumentPopupItems(m_localPopup);
+    addAttachmentPopupItems(m_localPopup);
 
     m_serverPopup = new QMenu(this);
     m_serverPopup->addAction(pmnuDownloadNew);

@@ -128,6 +128,8 @@ void TfrmAttachments::createActions() {
     mnuSettings =
         command(tr("&Settings"), tr("Settings"), "mnuSettings", &TfrmAttachments::mnuSettingsClick,
                 {}, QStyle::SP_FileDialogContentsView);
+    pmnuShowFolder = command(tr("Show in &Folder"), tr("Show in Folder"), "pmnuShowFolder",
+                             &TfrmAttachments::pmnuShowFolderClick, {}, QStyle::SP_DirOpenIcon);
     mnuExit = command(tr("E&xit"), tr("Close Window"), "mnuExit", &TfrmAttachments::mnuExitClick,
                       {}, QStyle::SP_DialogCloseButton);
 }
@@ -152,6 +154,8 @@ void TfrmAttachments::createMenus() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({mnuAdd, mnuNew, mnuEdit, mnuDelete, mnuPrint, mnuProp});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(pmnuShowFolder);
 }
 
 int TfrmAttachments::showForJob(int row) {
@@ -275,6 +279,10 @@ void TfrmAttachments::mnuPlayClick() {
 
 void TfrmAttachments::mnuSettingsClick() {
     pv::mnuSettingsClick(m_job);
+}
+
+void TfrmAttachments::pmnuShowFolderClick() {
+    pv::pmnuShowFolderClick(m_job, selectedItem());
 }
 
 void TfrmAttachments::mnuExitClick() {

@@ -64,6 +64,7 @@ public:
     QAction* mnuExit = nullptr;
     QAction* mnuPlay = nullptr;
     QAction* mnuSettings = nullptr;
+    QAction* pmnuShowFolder = nullptr;
 
 public slots:
     void FormShow();
@@ -77,6 +78,7 @@ public slots:
     void mnuPropClick();
     void mnuPlayClick();
     void mnuSettingsClick();
+    void pmnuShowFolderClick();
     void mnuExitClick();
     // Imports files dropped on the window (their addresses as the file manager gave them).
     void FormDropFiles(const QList<QUrl>& urls);

@@ -3,10 +3,14 @@
 #include "core/documents/office_conversion.h"
 #include "core/documents/office_runner.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/prctl.h>
 #include <zip.h>
 
 namespace pv::test {
@@ -355,6 +359,41 @@ void makeWritable(const QString& folder) {
     runChattr(QStringLiteral("-i"), folder);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool startVirtualDisplay(QProcess& display) {
+    // Xvfb picks a free number and writes it to its standard output. It ends with the test even
+    // when a time-out kills the test before its clean-up runs.
+    display.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    display.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24")});
+    if (!display.waitForStarted(10000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!display.canReadLine() && waited.elapsed() < 20000)
+        display.waitForReadyRead(500);
+    if (!display.canReadLine())
+        return false;
+    qputenv("DISPLAY", ":" + display.readLine().trimmed());
+    return true;
+}
+
+void killOfficeProcesses(const QString& home) {
+    const QByteArray variable = "HOME=" + home.toLocal8Bit();
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if ((name == "soffice.bin" || name == "oosplash") &&
+            environ.readAll().split('\0').contains(variable))
+            ::kill(pid.toInt(), SIGKILL);
+    }
 }
 
 QString missingPrograms(std::initializer_list<std::pair<const char*, const char*>> programs) {

@@ -3,6 +3,7 @@
 // field form a word processor writes, a header file with awkward values, and reading documents
 // back through LibreOffice (plain text, or PDF through pdftotext) to see what a user would see.
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -57,6 +58,12 @@ int pdfPageCount(const QString& pdf);
 // when that is not enough by the file system's immutable flag. False when neither works.
 bool makeReadOnly(const QString& folder);
 void makeWritable(const QString& folder);
+
+// Starts Xvfb on a free display number and points DISPLAY at it, for an editor's windows;
+// false when it did not start within its time.
+bool startVirtualDisplay(QProcess& display);
+// Kills every office process started with this HOME (the editors a test opened).
+void killOfficeProcesses(const QString& home);
 
 // Empty when every program (paired with its Debian package) is there, else a failure text
 // naming the package of the first one missing.

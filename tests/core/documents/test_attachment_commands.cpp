@@ -42,6 +42,7 @@ private slots:
     void deletingADocumentOpenInTheEditor();
     void printing();
     void alternateEditor();
+    void showInFolder();
 };
 
 namespace {
@@ -362,6 +363,18 @@ void TestAttachmentCommands::alternateEditor() {
     QCOMPARE(loadTextEditor(ini), "/usr/bin/gedit");
     mnuSettingsClick(*f.job); // empty
     QCOMPARE(loadTextEditor(ini), "Notepad.exe");
+}
+
+void TestAttachmentCommands::showInFolder() {
+    AttachmentFixture f;
+    pmnuShowFolderClick(*f.job, nullptr);
+    QCOMPARE(f.ui.messages.last().title, "Show in Folder");
+    QCOMPARE(f.ui.messages.last().text, "Please select a file to view.");
+    // The real folder's name, whatever case the caption shows.
+    const QString inDone = f.write("Documents/DONE/" + Reviewed);
+    const AttachmentItem item = itemFor(f, "done/" + Reviewed);
+    pmnuShowFolderClick(*f.job, &item);
+    QCOMPARE(f.ui.shownInFolder, QStringList{inDone});
 }
 
 QTEST_GUILESS_MAIN(TestAttachmentCommands)

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sys/prctl.h>
 
 using namespace pv;
 using namespace pv::test;
@@ -50,17 +49,7 @@ void TestDocumentEditing::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     const QString missing = missingPrograms({{"soffice", "libreoffice-writer"}, {"Xvfb", "xvfb"}});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
-    // A display of its own: Xvfb picks a free number and writes it to its standard output. It
-    // ends with the test even when a time-out kills the test before its clean-up runs.
-    m_display.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_display.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24")});
-    QVERIFY(m_display.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 20000);
-    const QByteArray number = m_display.readLine().trimmed();
-    qputenv("DISPLAY", ":" + number);
+    QVERIFY2(startVirtualDisplay(m_display), "Xvfb did not start");
     // The editor runs on the user's own profile: here a home of the test's own.
     m_home = m_dir.filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(m_home));
@@ -74,20 +63,8 @@ void TestDocumentEditing::cleanupTestCase() {
     m_display.waitForFinished(10000);
 }
 
-// Every office process started on the test's home, found by its environment.
 void TestDocumentEditing::killEditors() {
-    const QByteArray home = "HOME=" + m_home.toLocal8Bit();
-    for (const QString& pid :
-         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (!comm.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readAll().trimmed();
-        if ((name == "soffice.bin" || name == "oosplash") &&
-            environ.readAll().split('\0').contains(home))
-            ::kill(pid.toInt(), SIGKILL);
-    }
+    killOfficeProcesses(m_home);
 }
 
 void TestDocumentEditing::openKillReopen() {
