@@ -46,11 +46,17 @@ DataFolderChoice resolveDataFolder(const QString& appDataDir, bool useInstallDir
 QString prepareDataFolder(const QString& path) {
     if (path.isEmpty())
         return QStringLiteral("the account has no per-user data location (is HOME set?)");
+    if (QString problem = makeWritableFolder(path); !problem.isEmpty())
+        return problem;
+    if (!QDir::setCurrent(path))
+        return QStringLiteral("it cannot be opened");
+    return {};
+}
+
+QString makeWritableFolder(const QString& path) {
     QString error;
     if (!makePrivateFolder(path, &error))
         return error;
-    if (!QDir::setCurrent(path))
-        return QStringLiteral("it cannot be opened");
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral("write-check-XXXXXX")));
     if (!probe.open())
         return QStringLiteral("files cannot be written in it (%1)").arg(probe.errorString());

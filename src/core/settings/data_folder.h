@@ -23,6 +23,9 @@ DataFolderChoice resolveDataFolder(const QString& appDataDir, bool useInstallDir
 // and checks that files can be written in it. Empty when it is ready, else why it is not.
 QString prepareDataFolder(const QString& path);
 
+// The same without changing the current directory.
+QString makeWritableFolder(const QString& path);
+
 // The folders every start creates: Type1 … Type9, Documents, Headers, Voice, Templates (0700
 // when new). Returns false (with the failing folder in failedFolder) when one cannot be made.
 bool createLocalFolders(const QString& dataFolder, QString* failedFolder = nullptr);
