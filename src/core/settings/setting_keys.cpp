@@ -70,6 +70,7 @@ const std::array keys = std::to_array<SettingKey>({
     {"ShowTips", &Settings::ShowTips},
 
     {"CAFile", &Settings::CAFile},
+    {"SecureHost", &Settings::SecureHost},
     {"FTPConnectPort", &Settings::FTPConnectPort},
     {"MakerWebSite", &Settings::MakerWebSite},
     {"ConnectTimeout", &Settings::ConnectTimeout},

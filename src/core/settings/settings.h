@@ -78,6 +78,7 @@ struct Settings {
 
     // Deployment and platform values the program leaves open (empty: not configured).
     QString CAFile;           // trusted CA certificates for FTPS and HTTPS; empty = system store
+    QString SecureHost;       // the service's implicit-TLS host: port 21 becomes 990 for it
     QString MakerWebSite;     // the tips window's link
     int ConnectTimeout = 30;  // seconds
     int ResponseTimeout = 60; // seconds without a server reply or transfer progress
