@@ -1,0 +1,266 @@
+// The settings dialog on screen (offscreen): masking, the mirrored job-type fields, extensions
+// normalised on leaving, OK refusing, saving protected and moving the data folder, the
+// Templates tab, and a picture of every tab.
+
+#include "core/settings/data_folder.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/registry.h"
+#include "core/settings/secret_store.h"
+#include "core/settings/settings_store.h"
+#include "gui/settings/settings_form.h"
+#include "support/file_bytes.h"
+#include "support/file_mode.h"
+#include "support/scripted_ui.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace pv;
+using pv::test::readBytes;
+using pv::test::ScriptedUi;
+using pv::test::writeBytes;
+
+namespace {
+
+struct DialogRig {
+    QTemporaryDir root;
+    QString data = root.filePath("data/");
+    QString program = root.filePath("program/");
+    Settings settings;
+    ScriptedUi ui;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<TfrmSettings> form;
+
+    explicit DialogRig(const QString& keyFile = {}) {
+        createLocalFolders(data);
+        QDir().mkpath(program);
+        writeBytes(program + "Master.docx", "master");
+        secrets = std::make_unique<SecretStore>(keyFile.isEmpty() ? root.filePath("key") : keyFile,
+                                                KeyringUse::Skip);
+        registry::writeAppDataDir(data);
+        registry::writeUseInstallDir(false);
+    }
+
+    TfrmSettings& open() {
+        form = std::make_unique<TfrmSettings>(SettingsFormContext{settings,
+                                                                  data,
+                                                                  *secrets,
+                                                                  ui,
+                                                                  program,
+                                                                  root.filePath("userdata"),
+                                                                  [] { return nullptr; },
+                                                                  nullptr,
+                                                                  {},
+                                                                  [] { return QString(); }});
+        form->show();
+        return *form;
+    }
+
+    QString ini() const { return data + "ftpb.ini"; }
+    QPushButton* button(QWidget* parent, const char* name) const {
+        return parent->findChild<QPushButton*>(name);
+    }
+};
+
+} // namespace
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void passwordsMaskedAgainWhenHidden() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        for (QLineEdit* field : {form.edtPassword, form.edtEncryptPassword}) {
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QTest::mouseDClick(field, Qt::LeftButton);
+            QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        }
+        QTest::mouseDClick(form.edtPassword, Qt::LeftButton);
+        QCOMPARE(form.edtPassword->echoMode(), QLineEdit::Password);
+        form.hide();
+        QCOMPARE(form.edtEncryptPassword->echoMode(), QLineEdit::Password);
+    }
+
+    void jobTypeMirroredAndExtensionsNormalised() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        form.edtUserType->setText("1,3");
+        QCOMPARE(form.edtJobRange->text(), QStringLiteral("1,3"));
+        form.edtJobRange->setText("5-8");
+        QCOMPARE(form.edtUserType->text(), QStringLiteral("5-8"));
+        form.edtAddlExt1->setText("AIF");
+        emit form.edtAddlExt1->editingFinished();
+        QCOMPARE(form.edtAddlExt1->text(), QStringLiteral(".aif"));
+    }
+
+    // The portal password of an older file in clear text is shown, then stored protected; the
+    // file never holds a secret in clear.
+    void okSavesSecretsProtected() {
+        DialogRig rig;
+        QVERIFY(writeBytes(rig.ini(), "[Startup]\nWebUser=anna\nWebPass=old clear\nPermFileKey="
+                                      "enc:kept\n"));
+        rig.settings.DefaultTemplate = "Gone.docx";
+        QVERIFY(writeBytes(rig.data + "Templates/B.docx", "b"));
+        QVERIFY(writeBytes(rig.data + "Templates/A.docx", "a"));
+        TfrmSettings& form = rig.open();
+        QCOMPARE(form.edtUserName->text(), QStringLiteral("anna"));
+        QCOMPARE(form.edtPassword->text(), QStringLiteral("old clear"));
+        form.edtEncryptPassword->setText("attach secret");
+        form.edtTransID->setText("1234");
+        form.edtMiscFld1->setText("Ward");
+        form.OKBtn->click();
+        QVERIFY(rig.ui.messages.isEmpty());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        const QByteArray file = readBytes(rig.ini());
+        QVERIFY(!file.contains("old clear") && !file.contains("attach secret"));
+        QVERIFY(file.contains("TransID=1234 \n") && file.contains("PermFileKey=enc:kept"));
+        QCOMPARE(fileMode(rig.ini()), 0600);
+        QCOMPARE(rig.settings.EncryptPassword, QStringLiteral("attach secret"));
+        QCOMPARE(rig.settings.MiscField1, QStringLiteral("Ward"));
+        QCOMPARE(rig.settings.DefaultTemplate, QStringLiteral("A.docx"));
+        const Settings reread = loadSettings(rig.ini(), *rig.secrets);
+        QCOMPARE(reread.WebPass, QStringLiteral("old clear"));
+        QCOMPARE(reread.EncryptPassword, QStringLiteral("attach secret"));
+    }
+
+    // A refusal, or a secret that cannot be protected, changes nothing and keeps the dialog.
+    void okRefusedChangesNothing() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        form.edtHost->setText("changed.example");
+        form.edtMp3Size->setText("abc");
+        form.OKBtn->click();
+        QCOMPARE(rig.ui.messageTexts(), QStringList{"'abc' is not a valid integer value."});
+        QVERIFY(form.isVisible());
+        QVERIFY(form.edtMp3Size->hasFocus() || form.PageControl1->currentIndex() == 1);
+        QCOMPARE(rig.settings.Host, Settings().Host);
+        QVERIFY(!QFile::exists(rig.ini()));
+
+        DialogRig keyless(QStringLiteral("/proc/no-such-folder/key"));
+        TfrmSettings& locked = keyless.open();
+        locked.edtPassword->setText("portal secret");
+        locked.edtHost->setText("changed.example");
+        locked.OKBtn->click();
+        QCOMPARE(keyless.ui.messages.size(), 1);
+        QVERIFY(keyless.ui.messages.first().text.startsWith("The settings could not be saved"));
+        QVERIFY(locked.isVisible());
+        QVERIFY(!QFile::exists(keyless.ini()));
+        QCOMPARE(keyless.settings.Host, Settings().Host);
+    }
+
+    void archiveFolderCheckedBeforeSaving() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        QCOMPARE(form.edtArchiveDir->text(), rig.data + "Archive"); // the legacy default
+        form.chkArchive->setChecked(true);
+        form.edtArchiveDir->setText(rig.data + "Type3");
+        form.OKBtn->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(!QFile::exists(rig.ini()));
+        form.edtArchiveDir->setText(rig.root.filePath("archive"));
+        rig.ui.answers = {Yes};
+        form.OKBtn->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(QFileInfo(rig.root.filePath("archive")).isDir());
+        QCOMPARE(IniFile(rig.ini()).readString("Startup", "ArchiveDir"),
+                 rig.root.filePath("archive"));
+    }
+
+    // No keeps the dialog open but saves in the current folder; Yes moves: lists copied, the
+    // settings written there, the registry naming it.
+    void dataFolderMove() {
+        DialogRig rig;
+        QVERIFY(writeBytes(rig.data + "DocList.txt", "Ann Lee\r\n"));
+        const QString moved = rig.root.filePath("moved/");
+        TfrmSettings& form = rig.open();
+        form.edtAppData->setText(moved);
+        rig.ui.answers = {No};
+        form.OKBtn->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(QFile::exists(rig.ini()));
+        QVERIFY(form.movedDataFolder().isEmpty());
+        QVERIFY(rig.ui.messages.first().text.endsWith("Do you with to proceed?"));
+
+        rig.ui.answers = {Yes};
+        form.OKBtn->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.movedDataFolder(), moved);
+        QCOMPARE(readBytes(moved + "DocList.txt"), QByteArray("Ann Lee\r\n"));
+        QVERIFY(QFile::exists(moved + "ftpb.ini"));
+        QCOMPARE(registry::readAppDataDir(), moved);
+        QCOMPARE(QDir::currentPath() + "/", moved);
+    }
+
+    void templatesTab() {
+        DialogRig rig;
+        QVERIFY(writeBytes(rig.data + "Templates/A.docx", "a"));
+        TfrmSettings& form = rig.open();
+        QWidget* page = form.PageControl1->widget(TfrmSettings::TemplatesPage);
+        rig.button(page, "bbtnDelete")->click();
+        QCOMPARE(rig.ui.messageTexts().last(), QStringLiteral("Please select template to delete."));
+        form.lstTemplates->setCurrentRow(0);
+        rig.button(page, "bbtnDelete")->click();
+        QVERIFY(rig.ui.messageTexts().last().startsWith("Cannot delete this template."));
+        rig.ui.textAnswers = {QStringLiteral("B.docx")};
+        rig.button(page, "bbtnCopy")->click();
+        rig.ui.textAnswers = {QStringLiteral("a:b.docx")};
+        rig.button(page, "btnRename")->click();
+        QVERIFY(rig.ui.messageTexts().last().contains("cannot be a template name"));
+        QCOMPARE(form.templates(), QStringList({"A.docx", "B.docx"}));
+        form.lstTemplates->setCurrentRow(1);
+        rig.button(page, "btnDefault")->click();
+        QCOMPARE(form.lblDefaultTemplate->text(), QStringLiteral("Default: B.docx"));
+        QCOMPARE(rig.settings.DefaultTemplate, QStringLiteral("B.docx"));
+        rig.ui.answers = {Yes};
+        rig.button(page, "bbtnDelete")->click();
+        QCOMPARE(form.templates(), QStringList({"A.docx"}));
+        QVERIFY(!QFile::exists(rig.data + "Templates/B.docx"));
+    }
+
+    void opensOnTheAskedPage() {
+        DialogRig rig;
+        rig.open().hide();
+        for (auto [page, caption] : {std::pair{TfrmSettings::TemplatesPage, "Templates"},
+                                     {TfrmSettings::AdvancedPage, "Advanced"},
+                                     {TfrmSettings::FtpPage, "FTP"}}) {
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                shown = rig.form->PageControl1->tabText(rig.form->PageControl1->currentIndex());
+                rig.form->reject();
+            });
+            QVERIFY(!rig.form->execOn(page));
+            QCOMPARE(shown, QString::fromLatin1(caption));
+        }
+    }
+
+    void pictureOfEveryTab() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        const QString folder = qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots";
+        QDir().mkpath(folder);
+        for (int page = 0; page < form.PageControl1->count(); ++page) {
+            form.PageControl1->setCurrentIndex(page);
+            const QImage picture = form.grab().toImage();
+            QVERIFY(!picture.isNull());
+            QVERIFY(picture.save(QStringLiteral("%1/settings-%2.png")
+                                     .arg(folder, form.PageControl1->tabText(page))));
+        }
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settings_dialog.moc"
