@@ -195,6 +195,8 @@ void TfrmMainForm::FormShow() {
 }
 
 bool TfrmMainForm::FormCloseQuery() {
+    if (m_endingAfterMove)
+        return true;
     if (m_ui->isProgressVisible()) {
         m_ui->raiseProgress();
         return false;

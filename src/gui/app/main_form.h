@@ -38,6 +38,7 @@ class QtUserInterface;
 class TfrmStatus;
 class TfrmNewDoc;
 class TfrmAttachments;
+class TfrmSettings;
 class WordProcessor;
 
 // One job list on screen: its report view (a table) and its list view (names only) share one
@@ -137,6 +138,8 @@ public slots:
     // View Attached Documents and Attach External Document (main_form_attachments.cpp).
     void mnuEditWordDocClick();
     void pmnuAttachFileClick();
+    // The settings dialog and what follows it (main_form_settings.cpp).
+    void mnuSettingsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,6 +175,13 @@ private:
     void createAttachmentActions();
     void addAttachmentPopupItems(QMenu* localPopup);
     TfrmAttachments& attachmentsForm();
+    // The Settings command (main_form_settings.cpp).
+    void createSettingsActions();
+    TfrmSettings& settingsForm();
+    bool showSettingsDialog(int page);
+    void endAfterDataFolderMove(const QString& folder);
+    QString attachDialogFolder() const;
+    void editTemplate(const QString& path);
 
     // Start-up and closing (main_form.cpp).
     void FormShow();
@@ -298,6 +308,10 @@ private:
     QAction* btnEditWordDoc = nullptr;
     QAction* pmnuEditWordDoc = nullptr;
     QAction* pmnuAttachFile = nullptr;
+    QAction* mnuSettings = nullptr;
+    QAction* btnSettings = nullptr;
+    TfrmSettings* m_settingsForm = nullptr;
+    bool m_endingAfterMove = false;
 };
 
 } // namespace pv

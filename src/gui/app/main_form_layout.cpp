@@ -98,6 +98,7 @@ void TfrmMainForm::createActions() {
     createDocumentActions();
     createCustomReportActions();
     createAttachmentActions();
+    createSettingsActions();
 }
 
 void TfrmMainForm::createMenus() {
@@ -129,6 +130,7 @@ void TfrmMainForm::createMenus() {
     tools->addAction(mnuPurgeFiles);
     tools->addAction(ViewLog1);
     tools->addAction(ClearLog1);
+    tools->addAction(mnuSettings);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(mnuContents);
     help->addAction(mnuOnlineHelp);
@@ -165,6 +167,7 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnQuickReport);
     ToolBar1->addAction(btnCustomReport);
     ToolBar1->addSeparator();
+    ToolBar1->addAction(btnSettings);
     ToolBar1->addAction(btnTips);
     ToolBar1->addAction(btnHelp);
     ToolBar1->addSeparator();

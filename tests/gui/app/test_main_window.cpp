@@ -123,7 +123,10 @@ private slots:
         QVERIFY2(start.error.contains(base.filePath("file/data")), qPrintable(start.error));
         QVERIFY2(start.error.contains("AppDataDir in " + registry().fileName()),
                  qPrintable(start.error));
-        QVERIFY(!start.error.contains("settings"));
+        // The paths may hold any word (the checkout's folder name among them).
+        QString text = start.error;
+        text.remove(base.filePath("file/data")).remove(registry().fileName());
+        QVERIFY(!text.contains("settings"));
         QCOMPARE(registryAppDataDir(), base.filePath("file/data"));
     }
 

@@ -1,0 +1,93 @@
+// The main window's Settings command: the settings dialog (one object for the program's life),
+// what follows its closing, and the end of the program after the data folder moved.
+
+#include "core/documents/word_processor.h"
+#include "core/ftp/ftp_facade.h"
+#include "core/transfer/connection_context.h"
+#include "core/transfer/settings_aftermath.h"
+#include "core/ui/job_columns.h"
+#include "core/ui/product_texts.h"
+#include "gui/app/main_form.h"
+#include "gui/settings/settings_form.h"
+#include "gui/ui/qt_user_interface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace pv {
+
+void TfrmMainForm::createSettingsActions() {
+    mnuSettings = addCommand(tr("&Settings"), &TfrmMainForm::mnuSettingsClick);
+    mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
+    btnSettings = addCommand(tr("Settings"), &TfrmMainForm::mnuSettingsClick);
+    btnSettings->setObjectName(QStringLiteral("btnSettings"));
+    btnSettings->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+}
+
+TfrmSettings& TfrmMainForm::settingsForm() {
+    if (!m_settingsForm) {
+        SettingsFormContext context{
+            m_settings,
+            m_dataFolder,
+            m_secrets,
+            *m_ui,
+            QCoreApplication::applicationDirPath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+            [this] { return m_connection.get(); },
+            &m_templateImports,
+            [this](const QString& path) { editTemplate(path); },
+            [this] { return attachDialogFolder(); }};
+        m_settingsForm = new TfrmSettings(std::move(context), this);
+    }
+    return *m_settingsForm;
+}
+
+// A template opens in the user's own word processor.
+void TfrmMainForm::editTemplate(const QString& path) {
+    const DocumentOutcome outcome = wordProcessor().openForEditing(path);
+    if (!outcome.ok())
+        m_ui->showMessage(ShortProductName, outcome.error, MessageIcon::Warning);
+}
+
+// Where the attach dialogs start: the folder last attached from, else the user's documents.
+QString TfrmMainForm::attachDialogFolder() const {
+    return QFileInfo(m_settings.DocumentDir).isDir()
+               ? m_settings.DocumentDir
+               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// The dialog on one page; false when the data folder moved and the program is ending.
+bool TfrmMainForm::showSettingsDialog(int page) {
+    TfrmSettings& form = settingsForm();
+    if (!form.execOn(TfrmSettings::Page(page)))
+        return true;
+    if (!form.movedDataFolder().isEmpty()) {
+        endAfterDataFolderMove(form.movedDataFolder());
+        return false;
+    }
+    ConnectButton->setToolTip(tr("Connect to ") + m_settings.Host);
+    m_localList.setColumnCaption(ColMiscField1, m_settings.MiscField1);
+    m_localList.setColumnCaption(ColMiscField2, m_settings.MiscField2);
+    return true;
+}
+
+void TfrmMainForm::mnuSettingsClick() {
+    pv::mnuSettingsClick(*m_connection,
+                         [this] { return showSettingsDialog(TfrmSettings::FtpPage); });
+}
+
+// The program holds absolute paths into its data folder and must not run on in a half-switched
+// one: a session is ended without the exit question and the closing steps write into the new
+// folder.
+void TfrmMainForm::endAfterDataFolderMove(const QString& folder) {
+    if (m_ftp->FtpIsConnected())
+        m_ftp->FtpLogoff();
+    m_dataFolder = folder;
+    m_endingAfterMove = true;
+    close();
+}
+
+} // namespace pv
