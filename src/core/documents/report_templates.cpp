@@ -28,10 +28,6 @@ QByteArray firstTwoBytes(const QString& path) {
 
 } // namespace
 
-QString templatesFolder(const QString& dataFolder) {
-    return QDir(dataFolder).filePath(QStringLiteral("Templates"));
-}
-
 QString FixDocExtension(const QString& folder, const QString& name) {
     const QDir dir(folder);
     const QString extension = lowerExtension(name);

@@ -3,12 +3,12 @@
 // the other word-processor extension than its content has is renamed to match it as it is
 // listed, so the word processor reads it in the right format.
 
+#include "core/settings/template_folder.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace pv {
-
-QString templatesFolder(const QString& dataFolder);
 
 // Looks at the first two bytes of `name` in `folder`: a compound document (D0 CF) named ".docx"
 // is renamed to ".doc", a zip package ("PK") named ".doc" to ".docx". Gives the name the file

@@ -31,10 +31,6 @@ QString templatesFolder(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("Templates"));
 }
 
-QStringList listTemplates(const QString& dataFolder) {
-    return QDir(templatesFolder(dataFolder)).entryList(QDir::Files, QDir::Name);
-}
-
 QString templateNameProblem(const QString& name) {
     bool plain = !name.isEmpty() && !name.startsWith(u'.') && !name.startsWith(u'-') &&
                  QFile::encodeName(name).size() <= maxNameBytes &&

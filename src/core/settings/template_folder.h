@@ -10,9 +10,6 @@ namespace pv {
 
 QString templatesFolder(const QString& dataFolder);
 
-// The templates, sorted; names beginning with "." are not listed.
-QStringList listTemplates(const QString& dataFolder);
-
 // Why a name cannot be a template's file name, or empty.
 QString templateNameProblem(const QString& name);
 

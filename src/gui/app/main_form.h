@@ -181,6 +181,7 @@ private:
     bool showSettingsDialog(int page);
     void endAfterDataFolderMove(const QString& folder);
     QString attachDialogFolder() const;
+    void showSettingsListTab(int tab);
     void editTemplate(const QString& path);
 
     // Start-up and closing (main_form.cpp).

@@ -97,7 +97,8 @@ TfrmNewDoc& TfrmMainForm::newDocumentForm() {
             &wordProcessor(),
             &m_cancelFlags.busyCancel,
             [this](const QString& line) { writeLog(line); },
-            [this](const QString& document) { minimiseWhenOpened(document); }};
+            [this](const QString& document) { minimiseWhenOpened(document); },
+            [this](NewDocumentServices::ListTab tab) { showSettingsListTab(int(tab)); }};
         m_newDoc = new TfrmNewDoc(std::move(services), this);
     }
     return *m_newDoc;

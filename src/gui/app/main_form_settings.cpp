@@ -8,6 +8,7 @@
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/main_form.h"
+#include "gui/documents/new_doc_form.h"
 #include "gui/settings/settings_form.h"
 #include "gui/ui/qt_user_interface.h"
 
@@ -72,6 +73,14 @@ bool TfrmMainForm::showSettingsDialog(int page) {
     m_localList.setColumnCaption(ColMiscField1, m_settings.MiscField1);
     m_localList.setColumnCaption(ColMiscField2, m_settings.MiscField2);
     return true;
+}
+
+// The new-document dialog's Edit List buttons (accounts, templates, physicians).
+void TfrmMainForm::showSettingsListTab(int tab) {
+    static constexpr TfrmSettings::Page pages[] = {
+        TfrmSettings::AccountsPage, TfrmSettings::TemplatesPage, TfrmSettings::PhysiciansPage};
+    if (!showSettingsDialog(pages[tab]))
+        m_newDoc->reject(); // the program is ending on its new data folder
 }
 
 void TfrmMainForm::mnuSettingsClick() {

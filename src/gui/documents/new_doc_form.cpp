@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 namespace pv {
 
@@ -122,6 +124,22 @@ void TfrmNewDoc::createControls() {
     }
     for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician})
         list->installEventFilter(this);
+    using Tab = NewDocumentServices::ListTab;
+    for (auto [button, list, tab, name] :
+         {std::tuple{&bbtnEditAccts, static_cast<QWidget*>(cboAccount), Tab::Accounts,
+                     "bbtnEditAccts"},
+          {&bbtnEditTemplates, cboReportType, Tab::Templates, "bbtnEditTemplates"},
+          {&bbtnEditPhys1, cboDictatingPhysician, Tab::Physicians, "bbtnEditPhys1"},
+          {&bbtnEditPhys2, cboAttendingPhysician, Tab::Physicians, "bbtnEditPhys2"}}) {
+        *button = new QPushButton(tr("Edit List"), this);
+        (*button)->setObjectName(QLatin1String(name));
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        int listRow = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(list), &listRow, &column, &rows, &columns);
+        grid->addWidget(*button, listRow, 2);
+        connect(*button, &QPushButton::clicked, this,
+                [this, tab = tab] { bbtnEditListClick(tab); });
+    }
 
     OKBtn = new QPushButton(tr("OK"), this);
     OKBtn->setDefault(true);
@@ -190,6 +208,21 @@ void TfrmNewDoc::fillLists() {
     fill(cboAccount, m_lists.accounts);
     fill(cboDictatingPhysician, m_lists.physicians);
     fill(cboAttendingPhysician, m_lists.physicians);
+}
+
+void TfrmNewDoc::bbtnEditListClick(NewDocumentServices::ListTab tab) {
+    if (!m_services.editList)
+        return;
+    m_services.editList(tab);
+    // What was typed or chosen stays where the edited lists still allow it.
+    const QString reportType = cboReportType->currentText();
+    QStringList typed;
+    for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician})
+        typed << list->currentText();
+    fillLists();
+    cboReportType->setCurrentIndex(std::max(0, cboReportType->findText(reportType)));
+    for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician})
+        list->setCurrentText(typed.takeFirst());
 }
 
 void TfrmNewDoc::applyLabels() {

@@ -30,6 +30,9 @@ struct NewDocumentServices {
     const bool* busyCancel = nullptr;
     std::function<void(const QString&)> log;
     std::function<void(const QString& document)> documentStarted;
+    // The settings dialog on the tab of one list; the lists are read afresh afterwards.
+    enum class ListTab { Accounts, Templates, Physicians };
+    std::function<void(ListTab)> editList;
 };
 
 class TfrmNewDoc : public QDialog {
@@ -59,6 +62,10 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* bbtnHints = nullptr;
+    QPushButton* bbtnEditAccts = nullptr;
+    QPushButton* bbtnEditTemplates = nullptr;
+    QPushButton* bbtnEditPhys1 = nullptr;
+    QPushButton* bbtnEditPhys2 = nullptr;
 
     // The caption beside each field, in header order.
     QLabel* fieldLabel(int field) const { return m_labels.value(field); }
@@ -66,6 +73,8 @@ public:
 public slots:
     void OKBtnClick();
     void bbtnHintsClick();
+    // bbtnEditAcctsClick, bbtnEditTemplatesClick and bbtnEditPhys1Click (both physician lists).
+    void bbtnEditListClick(NewDocumentServices::ListTab tab);
 
 protected:
     void showEvent(QShowEvent* event) override;

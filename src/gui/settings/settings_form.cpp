@@ -14,6 +14,7 @@
 #include "core/settings/template_folder.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
+#include "gui/settings/name_list_tab.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -81,6 +82,10 @@ TfrmSettings::TfrmSettings(SettingsFormContext context, QWidget* parent)
     addPage(FtpPage, createFtpPage(), tr("FTP"));
     addPage(GeneralPage, createGeneralPage(), tr("General"));
     addPage(TemplatesPage, createTemplatesPage(), tr("Templates"));
+    tabPhysicians = new NameListTab(NameListTab::Physicians, m_context, PageControl1);
+    addPage(PhysiciansPage, tabPhysicians, tr("Physicians"));
+    tabAccounts = new NameListTab(NameListTab::Accounts, m_context, PageControl1);
+    addPage(AccountsPage, tabAccounts, tr("Accounts"));
     addPage(AdvancedPage, createAdvancedPage(), tr("Advanced"));
 
     auto* buttons = new QDialogButtonBox(this);
@@ -286,6 +291,8 @@ void TfrmSettings::FormShow() {
     edtUserName->setText(stored.WebUser);
     edtPassword->setText(stored.WebPass);
     fillTemplates();
+    tabPhysicians->load();
+    tabAccounts->load();
     edtAppData->setText(QDir::toNativeSeparators(m_context.dataFolder));
     chkUseInstallDir->setChecked(registry::readUseInstallDir());
 }
@@ -479,6 +486,7 @@ void TfrmSettings::OKBtnClick() {
     settings.UserName = stored.UserName;
     settings.Password = stored.Password;
     settings.DefaultTemplate = listedOrFirst(current.DefaultTemplate, templates());
+    settings.DefaultAccount = listedOrFirst(current.DefaultAccount, accounts());
     if (!saveDialogSettings(settings, iniPath(folder), m_context.secrets)) {
         ui.showMessage(ShortProductName,
                        tr("The settings could not be saved in \"%1\": the file cannot be "
@@ -504,6 +512,14 @@ void TfrmSettings::OKBtnClick() {
     }
     if (!keepOpen)
         accept();
+}
+
+QStringList TfrmSettings::physicians() const {
+    return tabPhysicians->names();
+}
+
+QStringList TfrmSettings::accounts() const {
+    return tabAccounts->names();
 }
 
 } // namespace pv

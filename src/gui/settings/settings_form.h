@@ -19,6 +19,7 @@ class QTabWidget;
 
 namespace pv {
 
+class NameListTab;
 class SecretStore;
 class UserInterface;
 struct ConnectionContext;
@@ -54,6 +55,8 @@ public:
     // After OK: the data folder the program moved to (it must end now), else empty.
     const QString& movedDataFolder() const { return m_movedTo; }
     QStringList templates() const;
+    QStringList physicians() const;
+    QStringList accounts() const;
 
     QTabWidget* PageControl1 = nullptr;
     // FTP
@@ -90,6 +93,9 @@ public:
     // Templates
     QListWidget* lstTemplates = nullptr;
     QLabel* lblDefaultTemplate = nullptr;
+    // Physicians and Accounts
+    NameListTab* tabPhysicians = nullptr;
+    NameListTab* tabAccounts = nullptr;
     // Advanced
     QLineEdit* edtJobRange = nullptr;
     QLineEdit* edtAppData = nullptr;

@@ -1,6 +1,7 @@
 // The settings dialog's Templates tab: the files of the Templates folder, made, edited, renamed,
 // copied, deleted, imported and shared through the server.
 
+#include "core/documents/report_templates.h"
 #include "core/settings/template_folder.h"
 #include "core/transfer/template_exchange.h"
 #include "core/ui/product_texts.h"
@@ -53,7 +54,7 @@ QWidget* TfrmSettings::createTemplatesPage() {
 
 void TfrmSettings::fillTemplates() {
     lstTemplates->clear();
-    lstTemplates->addItems(listTemplates(m_context.dataFolder));
+    lstTemplates->addItems(listReportTemplates(m_context.dataFolder));
     lblDefaultTemplate->setText(tr("Default: ") + m_context.settings.DefaultTemplate);
 }
 

@@ -16,6 +16,10 @@ using namespace pv;
 
 namespace {
 
+QStringList listTemplates(const QString& dataFolder) {
+    return QDir(templatesFolder(dataFolder)).entryList(QDir::Files, QDir::Name);
+}
+
 struct TemplateRig {
     QTemporaryDir root;
     QString data = root.filePath("data");

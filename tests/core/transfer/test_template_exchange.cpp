@@ -171,7 +171,7 @@ private slots:
             QVERIFY(!downloadServerTemplate(rig.context, name));
             QCOMPARE(rig.ui.messages.last().text, templateNameProblem(name));
         }
-        QCOMPARE(listTemplates(rig.data.path()), QStringList());
+        QCOMPARE(QDir(templatesFolder(rig.data.path())).entryList(QDir::Files), QStringList());
     }
 
     // A missing folder is made; one holding only the two lists offers nothing.

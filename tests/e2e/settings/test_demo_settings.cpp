@@ -1,10 +1,12 @@
-// The settings dialog through the real main window against the demo dictation service: connect
-// and download a shared template; then move the data folder and end the program.
+// The settings dialog through the real main window against the demo dictation service: connect,
+// download the shared physician list and a template, upload the account list; then move the data
+// folder and end the program.
 
 #include "core/settings/ini_file.h"
 #include "core/settings/registry.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
+#include "gui/settings/name_list_tab.h"
 #include "gui/settings/settings_form.h"
 #include "support/demo_service.h"
 #include "support/file_bytes.h"
@@ -105,7 +107,12 @@ private slots:
         form.mnuConnectToFTPClick();
         QVERIFY(form.serverList().count() > 0);
         Answerer answers;
+        QStringList physicians;
         onSettingsDialog(form, [&](TfrmSettings& dialog) {
+            button(dialog.tabPhysicians, "btnDownload")->click();
+            physicians = dialog.physicians();
+            QVERIFY(test::writeBytes(QDir(m_data).filePath("AcctList.txt"), "Harbor Hospital\r\n"));
+            button(dialog.tabAccounts, "btnUpload")->click();
             // The templates dialog: select the report type, Download, Close.
             QTimer::singleShot(300, &dialog, [] {
                 QWidget* importer = QApplication::activeModalWidget();
@@ -122,6 +129,16 @@ private slots:
         });
         QVERIFY(QFile::exists(QDir(m_data).filePath("Templates/Discharge Summary.docx")));
         QVERIFY(answers.texts.contains("Discharge Summary.docx was downloaded."));
+        QVERIFY(answers.texts.contains("Physician list successfully downloaded."));
+        QVERIFY(physicians.contains("Amadeo Ruvelski")); // a built-in kept
+        for (const QString& name :
+             QString::fromLatin1(test::readBytes(m_serverRoot + "/templates/DocList.txt"))
+                 .split("\r\n", Qt::SkipEmptyParts))
+            QVERIFY2(physicians.contains(name), qPrintable(name));
+        QVERIFY(test::readBytes(QDir(m_data).filePath("DocList.txt")).endsWith("\r\n"));
+        QVERIFY(answers.texts.contains("Accounts list successfully uploaded."));
+        QCOMPARE(test::readBytes(m_serverRoot + "/templates/AcctList.txt"),
+                 test::readBytes(QDir(m_data).filePath("AcctList.txt")));
         form.mnuConnectToFTPClick(); // disconnect
     }
 

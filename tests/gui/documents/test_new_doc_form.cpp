@@ -323,6 +323,42 @@ private slots:
         QVERIFY(f.ui.messages[0].text.startsWith("To quickly select an item"));
         QCOMPARE(f.ui.messages[0].icon, MessageIcon::Information);
     }
+
+    // Each Edit List button opens the settings dialog on its tab; the lists are then read afresh
+    // and what was typed stays.
+    void editListButtons() {
+        Fixture f("D~07240015_100210045107.wav");
+        using Tab = NewDocumentServices::ListTab;
+        QList<Tab> opened;
+        f.dialog = std::make_unique<TfrmNewDoc>(
+            NewDocumentServices{f.data.path(),
+                                f.settings,
+                                f.permissions,
+                                f.list,
+                                f.ui,
+                                f.writer.get(),
+                                nullptr,
+                                {},
+                                {},
+                                [&](Tab tab) {
+                                    opened << tab;
+                                    QFile accounts(f.data.filePath("AcctList.txt"));
+                                    QVERIFY(accounts.open(QIODevice::WriteOnly));
+                                    accounts.write("New Account\r\n");
+                                }});
+        f.open(true);
+        TfrmNewDoc& d = *f.dialog;
+        d.cboDictatingPhysician->setCurrentText("Typed Name");
+        for (QPushButton* button :
+             {d.bbtnEditAccts, d.bbtnEditTemplates, d.bbtnEditPhys1, d.bbtnEditPhys2})
+            button->click();
+        QCOMPARE(opened,
+                 (QList<Tab>{Tab::Accounts, Tab::Templates, Tab::Physicians, Tab::Physicians}));
+        QCOMPARE(d.cboAccount->count(), 1);
+        QCOMPARE(d.cboAccount->itemText(0), QString("New Account"));
+        QCOMPARE(d.cboDictatingPhysician->currentText(), QString("Typed Name"));
+        QCOMPARE(d.cboReportType->currentText(), Template);
+    }
 };
 
 QTEST_MAIN(TestNewDocForm)

@@ -1,12 +1,13 @@
 // The settings dialog on screen (offscreen): masking, the mirrored job-type fields, extensions
-// normalised on leaving, OK refusing, saving protected and moving the data folder, the
-// Templates tab, and a picture of every tab.
+// normalised on leaving, OK refusing, saving protected and moving the data folder, the list
+// tabs, and a picture of every tab.
 
 #include "core/settings/data_folder.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings_store.h"
+#include "gui/settings/name_list_tab.h"
 #include "gui/settings/settings_form.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
@@ -231,10 +232,56 @@ private slots:
         QVERIFY(!QFile::exists(rig.data + "Templates/B.docx"));
     }
 
+    // Built-ins reach the file at the first save, sorted, CR LF; a name present is ignored and
+    // a name with a line break refused; the last account stays, the last physician may go.
+    void nameListTabs() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        QVERIFY(!QFile::exists(rig.data + "AcctList.txt"));
+        QCOMPARE(form.tabAccounts->lblDefault->text(), QStringLiteral("Default:"));
+        QWidget* accounts = form.tabAccounts;
+        rig.ui.textAnswers = {QStringLiteral("Acme, \"North\"")};
+        rig.button(accounts, "bbtnAdd")->click();
+        QCOMPARE(readBytes(rig.data + "AcctList.txt"),
+                 QByteArray("Acme, \"North\"\r\nRaridedavu Vizadade\r\nRIR Arudeveriz\r\n"
+                            "Rodoziz Erazuve Zarodo\r\n"));
+        rig.ui.textAnswers = {QStringLiteral("rir arudeveriz"), QStringLiteral("Bad\nName")};
+        rig.button(accounts, "bbtnAdd")->click();
+        rig.button(accounts, "bbtnAdd")->click();
+        QCOMPARE(form.accounts().size(), 4);
+        QVERIFY(rig.ui.messageTexts().last().startsWith("A name must be one line"));
+
+        while (form.accounts().size() > 1) {
+            form.tabAccounts->lstNames->setCurrentRow(0);
+            rig.ui.answers = {Yes};
+            rig.button(accounts, "bbtnDelete")->click();
+        }
+        form.tabAccounts->lstNames->setCurrentRow(0);
+        rig.button(accounts, "bbtnDelete")->click();
+        QVERIFY(rig.ui.messageTexts().last().startsWith("Cannot delete this account."));
+        QCOMPARE(form.accounts().size(), 1);
+
+        QWidget* physicians = form.tabPhysicians;
+        while (!form.physicians().isEmpty()) {
+            form.tabPhysicians->lstNames->setCurrentRow(0);
+            rig.ui.answers = {Yes};
+            rig.button(physicians, "bbtnDelete")->click();
+        }
+        QCOMPARE(readBytes(rig.data + "DocList.txt"), QByteArray());
+        rig.ui.textAnswers = {QStringLiteral("Zoë Ångström")};
+        rig.button(physicians, "bbtnAdd")->click();
+        QCOMPARE(readBytes(rig.data + "DocList.txt"), QByteArray("Zo\xeb \xc5ngstr\xf6m\r\n"));
+        form.hide();
+        form.show();
+        QCOMPARE(form.physicians(), QStringList{"Zoë Ångström"});
+    }
+
     void opensOnTheAskedPage() {
         DialogRig rig;
         rig.open().hide();
         for (auto [page, caption] : {std::pair{TfrmSettings::TemplatesPage, "Templates"},
+                                     {TfrmSettings::AccountsPage, "Accounts"},
+                                     {TfrmSettings::PhysiciansPage, "Physicians"},
                                      {TfrmSettings::AdvancedPage, "Advanced"},
                                      {TfrmSettings::FtpPage, "FTP"}}) {
             QString shown;
