@@ -1,25 +1,23 @@
 // Times the client's decryption of one large encrypted file against
-// `openssl enc -d -aes-256-ecb` on the same file and prints the ratio. Budget: 1.2.
+// `openssl enc -d -aes-256-ecb` on the same file, alternating the two. Budget: 0.6.
 //
 // Usage: bench_cipher [megabytes]   (default 200)
 
+#include "../support/alternating_timing.h"
 #include "core/jobs/file_cipher.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr double kBudget = 1.2;
-constexpr int kRounds = 3;
+constexpr double kBudget = 0.6;
+constexpr int kRounds = 5;
 const QByteArray kPassPhrase = "benchmark pass phrase";
 
 bool writePlaintext(const QString& path, qint64 megabytes) {
@@ -43,32 +41,28 @@ QString keyHex() {
         QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());
 }
 
-// The best of a few rounds, in milliseconds; negative when a round fails.
-template <typename Run> qint64 bestOf(Run run) {
-    qint64 best = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        const qint64 elapsed = timer.elapsed();
-        best = best < 0 ? elapsed : std::min(best, elapsed);
-    }
-    return best;
+QByteArray digestOf(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     const QStringList arguments = QCoreApplication::arguments();
     const qint64 megabytes = arguments.size() > 1 ? arguments[1].toLongLong() : 200;
+    const QByteArray what = QStringLiteral("decrypt %1 MB").arg(megabytes).toUtf8();
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (megabytes <= 0 || openssl.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_cipher [megabytes]; needs the 'openssl' program "
-                             "(Debian package openssl)\n");
+    if (megabytes <= 0) {
+        std::fprintf(stderr, "usage: bench_cipher [megabytes]\n");
         return 2;
+    }
+    if (openssl.isEmpty()) {
+        pv::bench::skip(what.constData(),
+                        "the openssl program is missing: apt-get install openssl");
+        return 0;
     }
 
     QTemporaryDir dir;
@@ -82,25 +76,30 @@ int main(int argc, char* argv[]) {
                      qlonglong(megabytes));
         return 2;
     }
+    const QByteArray expected = digestOf(plain);
     QFile::remove(plain);
 
-    const qint64 client = bestOf([&] { return pv::decryptFile(sealed, ours, kPassPhrase).ok(); });
-    const qint64 peer = bestOf([&] {
-        return QProcess::execute(openssl, {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K", keyHex(),
-                                           "-in", sealed, "-out", theirs}) == 0;
-    });
-    if (client < 0 || peer < 0) {
+    const auto removeOutputs = [&] {
+        QFile::remove(ours);
+        QFile::remove(theirs);
+        return true;
+    };
+    pv::bench::Timings client;
+    pv::bench::Timings peer;
+    if (!pv::bench::alternate(
+            kRounds, removeOutputs, [&] { return pv::decryptFile(sealed, ours, kPassPhrase).ok(); },
+            [&] {
+                return QProcess::execute(openssl, {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K",
+                                                   keyHex(), "-in", sealed, "-out", theirs}) == 0;
+            },
+            client, peer)) {
         std::fprintf(stderr, "bench_cipher: a decryption failed\n");
         return 2;
     }
-    if (QFileInfo(ours).size() != QFileInfo(theirs).size()) {
-        std::fprintf(stderr, "bench_cipher: the two decryptions differ in size\n");
+    if (digestOf(ours) != expected || digestOf(theirs) != expected) {
+        std::fprintf(stderr, "bench_cipher: a decryption does not give the plaintext back\n");
         return 2;
     }
-
-    const double ratio = double(client) / double(std::max<qint64>(peer, 1));
-    out << "decrypt " << megabytes << " MB: client " << client << " ms, openssl " << peer
-        << " ms, ratio " << QString::number(ratio, 'f', 2) << " (budget " << kBudget << ") "
-        << (ratio <= kBudget ? "within budget" : "OVER BUDGET") << "\n";
-    return ratio <= kBudget ? 0 : 1;
+    pv::bench::report(what.constData(), client, peer, "openssl enc -d", kBudget);
+    return 0;
 }

@@ -3,9 +3,9 @@
 // rename, fetched, then renamed to its Downloaded name), against one lftp script sending the
 // same FTP commands. The server folder is rebuilt before every run, outside the timing. The
 // client is logged on before its timing starts; lftp's time includes its start and logon.
-// Prints medians and the ratio (budget: <= 1.3x lftp).
+// The two sides alternate (budget: <= 1.0x lftp).
 
-#include "../support/peer_timing.h"
+#include "../support/alternating_timing.h"
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/transfer/download_command.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -31,8 +32,8 @@ using pv::test::jobName;
 
 namespace {
 
-constexpr int Runs = 3;
-constexpr double Budget = 1.3;
+constexpr int Runs = 5;
+constexpr double Budget = 1.0;
 const QString Folder = QStringLiteral("type1");
 const QString Me = QStringLiteral("TR001");
 const QString NoOne = QStringLiteral("     ");
@@ -147,20 +148,6 @@ bool runLftp(const QString& scriptPath) {
     return pv::bench::runPeer(QStringLiteral("lftp"), {QStringLiteral("-f"), scriptPath});
 }
 
-// The median of `runs` timed runs, each after an untimed `prepare`; -1 when either fails.
-double medianPreparedSeconds(const std::function<bool()>& prepare,
-                             const std::function<bool()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        const double seconds = prepare() ? pv::bench::medianSeconds(1, run) : -1;
-        if (seconds < 0)
-            return -1;
-        times.push_back(seconds);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,18 +160,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::unique_ptr<ConnectionRig> rig;
-    const double ours = medianPreparedSeconds(
-        [&] {
-            rig.reset();
-            if (!resetFolder(server, jobs))
-                return false;
-            rig = connectedRig(server);
-            return rig != nullptr;
-        },
-        [&] { return clientDownloads(*rig, server, jobs); });
-    rig.reset();
-
+    if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
+        bench::skip("download", "the lftp program is missing: apt-get install lftp");
+        return 0;
+    }
     QTemporaryDir work;
     const QString scriptPath = work.filePath(QStringLiteral("download.lftp"));
     const QString localFolder = work.filePath(QStringLiteral("local"));
@@ -192,23 +171,46 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the lftp script\n");
         return 1;
     }
-    const double peer = medianPreparedSeconds(
+
+    // Both sides must end with the same voice files under their Downloaded names.
+    std::unique_ptr<ConnectionRig> rig;
+    QStringList ourVoiceFiles;
+    bench::Timings ours;
+    bench::Timings peer;
+    const bool measured = bench::alternate(
+        Runs,
         [&] {
+            rig.reset();
+            if (!resetFolder(server, jobs))
+                return false;
+            rig = connectedRig(server);
+            return rig != nullptr;
+        },
+        [&] {
+            if (!clientDownloads(*rig, server, jobs))
+                return false;
+            ourVoiceFiles = filesIn(rig->dataPath("Type1"));
+            return true;
+        },
+        [&] {
+            rig.reset();
             return resetFolder(server, jobs) && QDir(localFolder).removeRecursively() &&
                    QDir().mkpath(localFolder);
         },
         [&] {
             return runLftp(scriptPath) && serverFolderDownloaded(server, jobs) &&
                    filesIn(localFolder).size() == 3 * jobs;
-        });
-
-    if (ours < 0 || peer < 0) {
-        std::fprintf(stderr, "a run failed\n");
+        },
+        ours, peer);
+    QStringList peerVoiceFiles =
+        filesIn(localFolder).filter(QRegularExpression(QStringLiteral("^D ")));
+    if (!measured || ourVoiceFiles != peerVoiceFiles) {
+        std::fprintf(stderr, "a run failed, or the two sides downloaded different files\n");
         return 1;
     }
-    const double ratio = ours / peer;
-    std::printf("download %d jobs (header, document, voice, 2 renames), plain   %8.3f s   "
-                "lftp %8.3f s   ratio %5.2f  (%s)\n",
-                jobs, ours, peer, ratio, ratio <= Budget ? "within budget" : "OVER BUDGET");
+    bench::report(
+        qPrintable(
+            QStringLiteral("download %1 jobs (header, document, voice, 2 renames)").arg(jobs)),
+        ours, peer, "lftp", Budget);
     return 0;
 }

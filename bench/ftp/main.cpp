@@ -1,7 +1,9 @@
 // FTP benchmark: one large download on loopback through the facade's engines against
 // `curl -o` of the same file, and 200 renames on one kept connection against one curl call
-// that sends the same 400 commands. Prints medians and ratios (budget: download <= 1.1x curl).
+// that sends the same 400 commands, each pair of sides alternated (budget: plain download
+// <= 1.0x curl, TLS download <= 1.1x; the renames are shown without a budget).
 
+#include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
 #include "core/ftp/ftps_engine.h"
 #include "core/ftp/unl_ftp.h"
@@ -9,6 +11,7 @@
 #include "support/ftp_server_fixture.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,7 +27,7 @@ using pv::test::FtpServerMode;
 
 namespace {
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 constexpr int Renames = 200;
 
 FtpServer serverOf(const FtpServerFixture& fixture, FtpTls tls) {
@@ -48,10 +51,10 @@ QStringList curlArguments(const FtpServerFixture& fixture, FtpTls tls) {
     return arguments << QStringLiteral("ftp://127.0.0.1:%1/").arg(fixture.port());
 }
 
-void report(const char* what, double ours, double peer, const char* peerName, double budget) {
-    std::printf(
-        "%-52s %8.3f s   %-8s %8.3f s   ratio %5.2f%s\n", what, ours, peerName, peer, ours / peer,
-        budget > 0 ? (ours / peer <= budget ? "  (within budget)" : "  (OVER BUDGET)") : "");
+QByteArray digestOf(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 bool makeBigFile(const QString& path, qint64 megabytes) {
@@ -77,52 +80,62 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
         std::fprintf(stderr, "cannot write the test file\n");
         return;
     }
+    const QByteArray expected = digestOf(fixture.root() + QStringLiteral("/big.bin"));
+    const QString curlTarget = local.filePath(QStringLiteral("curl.bin"));
     const QStringList curlBase = curlArguments(fixture, tls);
     QStringList curlDownload = curlBase;
     curlDownload.last() += QStringLiteral("big.bin");
-    curlDownload << QStringLiteral("-o") << target;
-    const double curlSeconds =
-        pv::bench::medianSeconds(Runs, [&] { return pv::bench::runCurl(curlDownload); });
+    curlDownload << QStringLiteral("-o") << curlTarget;
+    const auto removeTargets = [&] {
+        QFile::remove(target);
+        QFile::remove(curlTarget);
+        return true;
+    };
+    const auto runCurl = [&] {
+        return pv::bench::runCurl(curlDownload) && digestOf(curlTarget) == expected;
+    };
 
     FtpsEngine engine;
     if (!engine.logon(serverOf(fixture, tls)).ok) {
         std::fprintf(stderr, "logon failed\n");
         return;
     }
-    const double engineSeconds = pv::bench::medianSeconds(
-        Runs, [&] { return engine.download(QStringLiteral("big.bin"), target).ok; });
-    report(qPrintable(QStringLiteral("download %1 MB, %2, FTPS engine").arg(megabytes).arg(label)),
-           engineSeconds, curlSeconds, "curl -o", 1.1);
+    const double budget = tls == FtpTls::None ? 1.0 : 1.1;
+    pv::bench::Timings ours;
+    pv::bench::Timings curl;
+    if (pv::bench::alternate(
+            Runs, removeTargets,
+            [&] {
+                return engine.download(QStringLiteral("big.bin"), target).ok &&
+                       digestOf(target) == expected;
+            },
+            runCurl, ours, curl))
+        pv::bench::report(
+            qPrintable(QStringLiteral("download %1 MB, %2, FTPS engine").arg(megabytes).arg(label)),
+            ours, curl, "curl -o", budget);
 
     if (tls == FtpTls::None) {
         TUnlFTP client;
         client.setServer(serverOf(fixture, tls));
-        if (client.Connect()) {
-            const double clientSeconds = pv::bench::medianSeconds(
-                Runs, [&] { return client.GetFile(QStringLiteral("big.bin"), target); });
-            report(qPrintable(QStringLiteral("download %1 MB, %2, plain-FTP client")
-                                  .arg(megabytes)
-                                  .arg(label)),
-                   clientSeconds, curlSeconds, "curl -o", 1.1);
-        }
+        if (client.Connect() && pv::bench::alternate(
+                                    Runs, removeTargets,
+                                    [&] {
+                                        return client.GetFile(QStringLiteral("big.bin"), target) &&
+                                               digestOf(target) == expected;
+                                    },
+                                    runCurl, ours, curl))
+            pv::bench::report(qPrintable(QStringLiteral("download %1 MB, %2, plain-FTP client")
+                                             .arg(megabytes)
+                                             .arg(label)),
+                              ours, curl, "curl -o", budget);
     }
 
     // 200 renames back and forth on one connection; curl sends the same commands in one call.
-    pv::test::writeBytes(fixture.root() + QStringLiteral("/a.wav"), "x");
-    const double renameSeconds = pv::bench::medianSeconds(Runs, [&] {
-        for (int i = 0; i < Renames / 2; ++i) {
-            for (const auto& [from, to] :
-                 {std::pair{"a.wav", "b.wav"}, std::pair{"b.wav", "a.wav"}}) {
-                const FtpResult renamed =
-                    engine.renameFile(QString::fromLatin1(from), QString::fromLatin1(to));
-                if (!renamed.ok) {
-                    std::fprintf(stderr, "rename failed: %s\n", qPrintable(renamed.message));
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
+    // Both end where they began: a.wav is there and b.wav is not.
+    const QString a = fixture.root() + QStringLiteral("/a.wav");
+    const QString b = fixture.root() + QStringLiteral("/b.wav");
+    pv::test::writeBytes(a, "x");
+    const auto renamedBack = [&] { return QFile::exists(a) && !QFile::exists(b); };
     QStringList curlRenames = curlBase;
     curlRenames << QStringLiteral("-I");
     for (int i = 0; i < Renames / 2; ++i)
@@ -130,10 +143,29 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
                     << QStringLiteral("RNTO b.wav") << QStringLiteral("-Q")
                     << QStringLiteral("RNFR b.wav") << QStringLiteral("-Q")
                     << QStringLiteral("RNTO a.wav");
-    const double curlRenameSeconds =
-        pv::bench::medianSeconds(Runs, [&] { return pv::bench::runCurl(curlRenames); });
-    report(qPrintable(QStringLiteral("%1 renames, one connection, %2").arg(Renames).arg(label)),
-           renameSeconds, curlRenameSeconds, "curl -Q", 0);
+    pv::bench::Timings renames;
+    pv::bench::Timings curlRenaming;
+    if (pv::bench::alternate(
+            Runs, renamedBack,
+            [&] {
+                for (int i = 0; i < Renames / 2; ++i) {
+                    for (const auto& [from, to] :
+                         {std::pair{"a.wav", "b.wav"}, std::pair{"b.wav", "a.wav"}}) {
+                        const FtpResult renamed =
+                            engine.renameFile(QString::fromLatin1(from), QString::fromLatin1(to));
+                        if (!renamed.ok) {
+                            std::fprintf(stderr, "rename failed: %s\n",
+                                         qPrintable(renamed.message));
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            },
+            [&] { return pv::bench::runCurl(curlRenames); }, renames, curlRenaming))
+        pv::bench::report(
+            qPrintable(QStringLiteral("%1 renames, one connection, %2").arg(Renames).arg(label)),
+            renames, curlRenaming, "curl -Q", 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Listing benchmark: a folder of many job files on a local test server, listed into the server
 // list through the FTP facade and the listing handlers (log on, list, log off), against curl
-// logging on and listing the same folder. Prints medians and ratios (budget: <= 1.5x curl).
+// logging on and listing the same folder, the two alternated (budget: <= 1.0x curl).
 
+#include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/remote_listing.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -27,7 +30,7 @@ using pv::test::FtpServerMode;
 namespace {
 
 constexpr int Runs = 5;
-constexpr double Budget = 1.5;
+constexpr double Budget = 1.0;
 const QString Folder = QStringLiteral("type3");
 
 // Job files with varied dictators and locations, one header for every fourth job.
@@ -97,18 +100,18 @@ struct RowCounter : JobListObserver {
     void jobHeaderChanged() override {}
 };
 
-bool runCurl(const FtpServerFixture& server) {
+// curl's listing, one line per entry.
+bool runCurl(const FtpServerFixture& server, const QString& output) {
     return pv::bench::runCurl(
         {QStringLiteral("-sS"), QStringLiteral("-u"),
          FtpServerFixture::User + u':' + FtpServerFixture::Password,
          QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(server.port()).arg(Folder),
-         QStringLiteral("-o"), QStringLiteral("/dev/null")});
+         QStringLiteral("-o"), output});
 }
 
-void report(const char* what, double ours, double peer) {
-    const double ratio = ours / peer;
-    std::printf("%-44s %8.3f s   curl %8.3f s   ratio %5.2f  (%s)\n", what, ours, peer, ratio,
-                ratio <= Budget ? "within budget" : "OVER BUDGET");
+qsizetype linesIn(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
 }
 
 } // namespace
@@ -125,20 +128,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test folder\n");
         return 1;
     }
-    const double curlSeconds = pv::bench::medianSeconds(Runs, [&] { return runCurl(server); });
+    if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
+        pv::bench::skip("listing", "the curl program is missing: apt-get install curl");
+        return 0;
+    }
+    QTemporaryDir work;
+    const QString curlOutput = work.filePath(QStringLiteral("curl-listing.txt"));
     for (const bool winInet : {false, true}) {
         Client client(server, winInet);
         RowCounter counter;
         client.serverList.addObserver(&counter);
-        const double ours = pv::bench::medianSeconds(Runs, [&] {
-            counter.rows = 0;
-            return client.run() && counter.rows == entries - entries / 5;
-        });
+        pv::bench::Timings ours;
+        pv::bench::Timings curl;
+        // Both sides must have seen every entry: the rows and headers here, the lines there.
+        const bool measured = pv::bench::alternate(
+            Runs, [&] { return QFile::remove(curlOutput) || !QFile::exists(curlOutput); },
+            [&] {
+                counter.rows = 0;
+                client.attachments.clear();
+                return client.run() && counter.rows == entries - entries / 5 &&
+                       int(client.attachments.records().size()) == entries / 5;
+            },
+            [&] { return runCurl(server, curlOutput) && linesIn(curlOutput) == entries; }, ours,
+            curl);
         client.serverList.removeObserver(&counter);
-        report(qPrintable(QStringLiteral("list %1 entries, %2")
-                              .arg(entries)
-                              .arg(winInet ? "plain-FTP client" : "FTPS engine")),
-               ours, curlSeconds);
+        if (!measured)
+            return 1;
+        pv::bench::report(qPrintable(QStringLiteral("list %1 entries, %2")
+                                         .arg(entries)
+                                         .arg(winInet ? "plain-FTP client" : "FTPS engine")),
+                          ours, curl, "curl", Budget);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Times a full scan of the local store into the local job list against reading the same files
-// with find + cat, and prints both times and their ratio (budget: at most 2x).
+// with find + cat, alternating the two (budget: at most 0.3x).
 
+#include "../support/alternating_timing.h"
 #include "core/jobs/header_file.h"
 #include "core/jobs/local_store.h"
 #include "core/settings/data_folder.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr double Budget = 2.0;
-constexpr int Rounds = 3;
+constexpr double Budget = 0.3;
+constexpr int Rounds = 5;
 constexpr int JobTypes = 9;
 constexpr int VoiceBytes = 4096;
 
@@ -109,16 +110,12 @@ QStringList permissionRecords() {
     return records;
 }
 
-double bestSeconds(const std::function<bool()>& run) {
-    double best = 1e300;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1.0;
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
+// The files find + cat reads: every file under the data folder, counted apart from the timing.
+int filesUnder(const QString& folder) {
+    QProcess find;
+    find.start("find", {folder, "-type", "f"});
+    find.waitForFinished(-1);
+    return int(find.readAllStandardOutput().count('\n'));
 }
 
 } // namespace
@@ -138,27 +135,27 @@ int main(int argc, char** argv) {
     pv::JobList list(pv::localColumnCaptions());
     SilentUi ui;
     pv::LocalStore store{dir.path(), settings, permissions, list, ui, JobTypes, {}};
-    const double scan = bestSeconds([&] {
-        pv::LoadLocalFiles(store, {});
-        return list.count() == jobs;
-    });
-
-    // The path is an argument of the shell, never part of its command text.
-    const double peer = bestSeconds([&] {
-        return QProcess::execute("sh",
-                                 {"-c", "find \"$1\" -type f -print0 | xargs -0 cat > /dev/null",
-                                  "sh", dir.path()}) == 0;
-    });
-    if (scan < 0 || peer <= 0) {
+    const QByteArray what = QStringLiteral("local scan of %1 jobs").arg(jobs).toUtf8();
+    pv::bench::Timings scan;
+    pv::bench::Timings peer;
+    const bool measured = pv::bench::alternate(
+        Rounds, [] { return true; },
+        [&] {
+            pv::LoadLocalFiles(store, {});
+            return list.count() == jobs;
+        },
+        // The path is an argument of the shell, never part of its command text.
+        [&] {
+            return QProcess::execute(
+                       "sh", {"-c", "find \"$1\" -type f -print0 | xargs -0 cat > /dev/null", "sh",
+                              dir.path()}) == 0;
+        },
+        scan, peer);
+    if (!measured || filesUnder(dir.path()) != 2 * jobs) {
         std::fprintf(stderr, "a run failed (rows %d of %d: %s)\n", int(list.count()), jobs,
                      qPrintable(ui.jobsText));
         return 1;
     }
-    const double ratio = scan / peer;
-    std::printf("jobs:            %d\n", jobs);
-    std::printf("local scan:      %.3f s\n", scan);
-    std::printf("find + cat:      %.3f s\n", peer);
-    std::printf("ratio:           %.2f (budget %.1f) %s\n", ratio, Budget,
-                ratio <= Budget ? "ok" : "OVER BUDGET");
+    pv::bench::report(what.constData(), scan, peer, "find + cat", Budget);
     return 0;
 }

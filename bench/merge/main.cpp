@@ -117,6 +117,6 @@ int main(int argc, char** argv) {
     if (!measured)
         return 1;
     bench::report(qPrintable(QStringLiteral("merge of the shipped template for %1 jobs").arg(jobs)),
-                  ours, peer, "peer", Budget);
+                  ours, peer, "soffice --convert-to", Budget);
     return 0;
 }

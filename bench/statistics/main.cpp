@@ -21,7 +21,7 @@ using namespace pv;
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 constexpr double Budget = 0.3;
 
 QString dictation(int document) {
@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
+    const QByteArray what = QStringLiteral("statistics of %1 documents").arg(count).toUtf8();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        bench::skip(what.constData(),
+                    "the pdfinfo program is missing: apt-get install poppler-utils");
+        return 0;
+    }
     QTemporaryDir work;
     const QString pdfs = work.filePath(QStringLiteral("pdf"));
     QStringList documents;
@@ -121,6 +127,6 @@ int main(int argc, char** argv) {
         return 1;
     bench::report(
         qPrintable(QStringLiteral("statistics of %1 documents (%2 pages)").arg(count).arg(pages)),
-        ours, peer, "peer", Budget);
+        ours, peer, "soffice + pdfinfo", Budget);
     return 0;
 }

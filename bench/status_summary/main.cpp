@@ -6,6 +6,7 @@
 // (budget: at most 2x). The verdict goes by the minimum times, which other work on the machine
 // disturbs least; the medians are shown beside them.
 
+#include "../support/alternating_timing.h"
 #include "../support/generated_values.h"
 #include "core/jobs/job_name.h"
 #include "core/reports/status_summary.h"
@@ -155,5 +156,11 @@ int main(int argc, char** argv) {
     }
     std::printf("%s (peer budget %.1fx)\n", withinBudget ? "within budget" : "OVER BUDGET",
                 PeerBudget);
+    const Timings& largest = all.back();
+    pv::bench::report(
+        qPrintable(
+            QStringLiteral("status summary rebuild, %1 rows").arg(Sizes[std::size(Sizes) - 1])),
+        {minimum(largest.ours), median(largest.ours)},
+        {minimum(largest.peer), median(largest.peer)}, "sort | uniq -c", PeerBudget);
     return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Timing a run of ours against a peer's run, alternated so that both see the same machine
-// load: the minimum and the median of each side's seconds.
+// load: the minimum and the median of each side's seconds. `report` prints the result for a
+// reader and, for bench/run's table, one line beginning with "BENCH" (tab-separated: work,
+// our minimum and median, the peer's name, its minimum and median, the budget); `skip` prints
+// the line of a comparison that cannot run, with the reason.
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -11,22 +14,26 @@
 
 namespace pv::bench {
 
+// Each side runs at least this often: one noisy moment cannot decide the ratio.
+inline constexpr int MinimumRounds = 5;
+
 struct Timings {
     double minimum = -1;
     double median = -1;
 };
 
-// Runs prepare (untimed), ours, prepare, peer, `rounds` times; false when a run fails.
-inline bool alternate(int rounds, const std::function<bool()>& prepare,
-                      const std::function<bool()>& ours, const std::function<bool()>& peer,
-                      Timings& ourTimes, Timings& peerTimes) {
+// Runs prepareOurs (untimed), ours, preparePeer (untimed), peer, `rounds` times (at least
+// MinimumRounds); false when a run fails.
+inline bool alternate(int rounds, const std::function<bool()>& prepareOurs,
+                      const std::function<bool()>& ours, const std::function<bool()>& preparePeer,
+                      const std::function<bool()>& peer, Timings& ourTimes, Timings& peerTimes) {
     std::vector<double> mine;
     std::vector<double> theirs;
-    for (int round = 0; round < rounds; ++round) {
-        for (auto [run, times, name] :
-             {std::tuple{&ours, &mine, "our"}, {&peer, &theirs, "the peer's"}}) {
-            if (!prepare()) {
-                std::fprintf(stderr, "preparing a run failed\n");
+    for (int round = 0; round < std::max(rounds, MinimumRounds); ++round) {
+        for (auto [prepare, run, times, name] : {std::tuple{&prepareOurs, &ours, &mine, "our"},
+                                                 {&preparePeer, &peer, &theirs, "the peer's"}}) {
+            if (!(*prepare)()) {
+                std::fprintf(stderr, "preparing %s run failed\n", name);
                 return false;
             }
             QElapsedTimer clock;
@@ -46,6 +53,18 @@ inline bool alternate(int rounds, const std::function<bool()>& prepare,
     return true;
 }
 
+// The same with one preparation before either side's run.
+inline bool alternate(int rounds, const std::function<bool()>& prepare,
+                      const std::function<bool()>& ours, const std::function<bool()>& peer,
+                      Timings& ourTimes, Timings& peerTimes) {
+    return alternate(rounds, prepare, ours, prepare, peer, ourTimes, peerTimes);
+}
+
+// The verdict goes by the ratio of the medians; a budget of 0 means none (shown for reference).
+inline bool withinBudget(const Timings& ours, const Timings& peer, double budget) {
+    return budget <= 0 || ours.median <= budget * peer.median;
+}
+
 inline void report(const char* what, const Timings& ours, const Timings& peer, const char* peerName,
                    double budget) {
     const double ratio = ours.median / peer.median;
@@ -53,7 +72,19 @@ inline void report(const char* what, const Timings& ours, const Timings& peer, c
                 "  ratio of medians %5.3f, of minimums %5.3f (budget %.2f: %s)\n",
                 what, ours.minimum, ours.median, peerName, peer.minimum, peer.median, ratio,
                 ours.minimum / peer.minimum, budget,
-                ratio <= budget ? "within budget" : "OVER BUDGET");
+                budget <= 0                        ? "no budget"
+                : withinBudget(ours, peer, budget) ? "within budget"
+                                                   : "OVER BUDGET");
+    std::printf("BENCH\t%s\t%.6f\t%.6f\t%s\t%.6f\t%.6f\t%.3f\n", what, ours.minimum, ours.median,
+                peerName, peer.minimum, peer.median, budget);
+    std::fflush(stdout);
+}
+
+// A comparison that cannot run, e.g. for a missing peer program (name its package).
+inline void skip(const char* what, const char* reason) {
+    std::printf("%s: skipped, %s\n", what, reason);
+    std::printf("BENCH-SKIP\t%s\t%s\n", what, reason);
+    std::fflush(stdout);
 }
 
 } // namespace pv::bench

@@ -7,8 +7,10 @@
 //    name followed by the same rename (budget <= 1.1x curl).
 // The server folder and the local jobs are put back before every run, outside the timing. The
 // client is logged on before its timing starts; lftp's and curl's times include their logon.
-// Prints the minimum and median of each side and the ratio of the medians.
+// Prints the minimum and median of each side and the ratio of the medians; a missing peer
+// program skips its line, naming the package.
 
+#include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
@@ -25,9 +27,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <vector>
 
 using namespace pv;
 using pv::test::ConnectionRig;
@@ -61,42 +61,6 @@ JobFiles jobFiles(int number) {
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-struct Timings {
-    std::vector<double> seconds;
-    void add(double value) { seconds.push_back(value); }
-    double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double median() const {
-        std::vector<double> copy = seconds;
-        std::sort(copy.begin(), copy.end());
-        return copy[copy.size() / 2];
-    }
-};
-
-// Timed runs after untimed preparations, ours and the peer's alternating; false when one fails.
-bool alternate(const std::function<bool()>& prepareOurs, const std::function<bool()>& ours,
-               const std::function<bool()>& preparePeer, const std::function<bool()>& peer,
-               Timings& ourTimes, Timings& peerTimes) {
-    for (int i = 0; i < Runs; ++i) {
-        for (auto [prepare, run, times] : {std::tuple{&prepareOurs, &ours, &ourTimes},
-                                           std::tuple{&preparePeer, &peer, &peerTimes}}) {
-            const double seconds = (*prepare)() ? pv::bench::medianSeconds(1, *run) : -1;
-            if (seconds < 0)
-                return false;
-            times->add(seconds);
-        }
-    }
-    return true;
-}
-
-void report(const char* what, const Timings& ours, const Timings& peer, const char* peerName,
-            double budget) {
-    const double ratio = ours.median() / peer.median();
-    std::printf("%s\n  ours  min %8.3f s  median %8.3f s\n  %-5s min %8.3f s  median %8.3f s\n"
-                "  ratio of medians %5.2f  (budget %.1f: %s)\n",
-                what, ours.min(), ours.median(), peerName, peer.min(), peer.median(), ratio, budget,
-                ratio <= budget ? "within budget" : "OVER BUDGET");
 }
 
 // ---- many small jobs ----------------------------------------------------------------------
@@ -200,11 +164,20 @@ QString lftpJobsScript(const FtpServerFixture& server, const QString& dataFolder
 }
 
 bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
+    const QByteArray what = QStringLiteral("upload %1 jobs (header and document through temporary "
+                                           "names, voice renamed), plain FTP")
+                                .arg(jobs)
+                                .toUtf8();
+    if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
+        bench::skip(what.constData(), "the lftp program is missing: apt-get install lftp");
+        return true;
+    }
     std::unique_ptr<ConnectionRig> rig;
     QTemporaryDir peerData;
     const QString script = peerData.filePath(QStringLiteral("upload.lftp"));
-    Timings ours, peer;
-    const bool ran = alternate(
+    bench::Timings ours, peer;
+    const bool ran = bench::alternate(
+        Runs,
         [&] {
             rig.reset();
             rig = resetServerFolder(server, jobs) ? connectedRig(server, jobs) : nullptr;
@@ -223,10 +196,7 @@ bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
         ours, peer);
     if (!ran)
         return false;
-    report(qPrintable(QStringLiteral("upload %1 jobs (header and document through temporary "
-                                     "names, voice renamed), plain FTP")
-                          .arg(jobs)),
-           ours, peer, "lftp", 1.3);
+    bench::report(what.constData(), ours, peer, "lftp", 1.3);
     return true;
 }
 
@@ -260,9 +230,9 @@ bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
     };
     const QString url = QStringLiteral("ftp://%1:%2/").arg(server.host()).arg(server.port());
     const QString remoteFolder = u'/' + Folder + u'/';
-    Timings ours, peer;
-    const bool ran = alternate(
-        clear,
+    bench::Timings ours, peer;
+    const bool ran = bench::alternate(
+        Runs, clear,
         [&] {
             return UploadLocalFile(rig->context, local, Folder + QStringLiteral("/large.doc"),
                                    {1, 1}) &&
@@ -283,9 +253,10 @@ bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
         ours, peer);
     if (!ran)
         return false;
-    report(qPrintable(QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
-                          .arg(megabytes)),
-           ours, peer, "curl", 1.1);
+    bench::report(
+        qPrintable(QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
+                       .arg(megabytes)),
+        ours, peer, "curl", 1.1);
     return true;
 }
 
