@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -36,6 +37,7 @@ TfrmProgress::TfrmProgress(CancelFlags& flags, QWidget* mainWindow)
         makeLabel(QStringLiteral("lblProgress"), QStringLiteral("Bytes Tranferred:"), this);
     lblFileNum =
         makeLabel(QStringLiteral("lblFileNum"), QStringLiteral("No. of Files Transferred:"), this);
+    lblRate = makeLabel(QStringLiteral("lblRate"), QString(), this);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
@@ -51,15 +53,27 @@ TfrmProgress::TfrmProgress(CancelFlags& flags, QWidget* mainWindow)
     layout->addWidget(ProgressBar1);
     layout->addWidget(lblProgress);
     layout->addWidget(lblFileNum);
+    layout->addWidget(lblRate);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(313, 146);
+    setFixedSize(313, 146 + lblRate->sizeHint().height() + layout->spacing());
 }
 
 void TfrmProgress::ShowProgress() {
     ProgressBar1->setValue(0);
     lblProgress->clear();
+    lblRate->clear();
+    m_rate.restart();
     show();
+}
+
+void TfrmProgress::showBytes(const QString& text) {
+    lblProgress->setText(text);
+    static const QRegularExpression counts(QStringLiteral("(\\d+) of (\\d+)\\s*$"));
+    const QRegularExpressionMatch match = counts.match(text);
+    lblRate->setText(match.hasMatch() ? m_rate.update(match.captured(1).toLongLong(),
+                                                      match.captured(2).toLongLong())
+                                      : QString());
 }
 
 void TfrmProgress::CancelBtnClick() {

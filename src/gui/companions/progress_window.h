@@ -4,6 +4,7 @@
 
 #include "core/ui/cancel_flags.h"
 #include "gui/companions/cancellable_window.h"
+#include "gui/companions/transfer_rate.h"
 
 class QLabel;
 class QProgressBar;
@@ -18,11 +19,15 @@ public:
 
     // Bar to 0, byte count emptied, then shown.
     void ShowProgress();
+    // The byte count as the transfer words it ("... 300 of 1200"), with the rate and the time
+    // left worked out from it on the line below.
+    void showBytes(const QString& text);
 
     QLabel* lblFileName = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* lblProgress = nullptr;
     QLabel* lblFileNum = nullptr;
+    QLabel* lblRate = nullptr;
     QPushButton* CancelBtn = nullptr;
 
 public slots:
@@ -36,6 +41,7 @@ protected:
 
 private:
     CancelFlags& m_flags;
+    TransferRate m_rate;
 };
 
 } // namespace pv

@@ -185,7 +185,7 @@ void QtUserInterface::setProgressFileName(const QString& text) {
 }
 
 void QtUserInterface::setProgressBytes(const QString& text) {
-    m_progress->lblProgress->setText(text);
+    m_progress->showBytes(text);
 }
 
 void QtUserInterface::setProgressFileNumber(const QString& text) {
