@@ -53,6 +53,7 @@ TfrmMainForm::TfrmMainForm(QString dataFolder, QWidget* parent)
     createCentralArea();
     createPopupMenus();
     createStatusBars();
+    addDesktopConveniences();
     resize(612, 434);
 
     m_ui = std::make_unique<QtUserInterface>(*this, m_cancelFlags);
@@ -144,6 +145,7 @@ void TfrmMainForm::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     FormShow();
+    restoreListFocus();
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent* event) {
@@ -216,6 +218,7 @@ bool TfrmMainForm::ConfirmExit() {
 
 void TfrmMainForm::FormClose() {
     SaveSettingsAndTrimLog();
+    saveListFocus();
     saveDocumentDir(iniPath(), m_settings.DocumentDir);
     ClearServerAttachments(m_serverAttachments);
     ClearVoiceCopies(m_dataFolder);

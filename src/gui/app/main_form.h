@@ -162,6 +162,13 @@ private:
     void createReportActions();
     void createStatusWindow();
     ReportContext reportContext();
+    // Standard keys, theme icons, column fitting, cell tooltips and the remembered list
+    // focus (main_form_desktop.cpp).
+    void addDesktopConveniences();
+    void refreshFocusedList();
+    JobListPane* listWithFocus();
+    void restoreListFocus();
+    void saveListFocus();
     // The upload and status commands (main_form_upload.cpp).
     void createUploadAndStatusActions();
     void addUploadAndStatusItems(QMenu* localPopup, QAction* before);
@@ -313,6 +320,8 @@ private:
     QAction* btnSettings = nullptr;
     TfrmSettings* m_settingsForm = nullptr;
     bool m_endingAfterMove = false;
+    QAction* RefreshFocusedList = nullptr;
+    JobListPane* m_lastFocusedPane = nullptr;
 };
 
 } // namespace pv

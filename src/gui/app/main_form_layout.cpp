@@ -2,6 +2,7 @@
 // pop-up menus, and the status bars.
 
 #include "core/ui/job_columns.h"
+#include "gui/app/elided_label.h"
 #include "gui/app/local_files_splitter.h"
 #include "gui/app/main_form.h"
 #include "gui/jobs/job_selection_sync.h"
@@ -19,7 +20,7 @@ constexpr int ServerListMinimumHeight = 100;
 constexpr int ServerListMinimumWidth = 200;
 
 QLabel* addPanel(QStatusBar* bar, const QString& text, int width) {
-    auto* panel = new QLabel(text, bar);
+    auto* panel = new ElidedLabel(text, bar);
     panel->setFixedWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);

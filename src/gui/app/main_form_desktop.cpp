@@ -1,0 +1,130 @@
+// What makes the main window at home on a Linux desktop without changing its commands: the
+// standard keys F1, F5 and Ctrl+Q, icons from the desktop's theme (the program's own where the
+// theme has none), cut cell texts shown whole in tooltips, columns as wide as their contents,
+// and the list that had the focus remembered from one run to the next.
+
+#include "core/ui/job_columns.h"
+#include "gui/app/main_form.h"
+#include "gui/jobs/cell_tool_tips.h"
+#include "gui/jobs/column_fit.h"
+
+#include <QApplication>
+#include <QSettings>
+
+// The icons live in a static library; their resource is registered by hand (outside any
+// namespace, as the macro requires).
+static void registerOwnIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace pv {
+
+namespace {
+
+const QString FocusedListKey = QStringLiteral("Desktop/FocusedList");
+
+// The user's own settings store, where the data folder's choice is kept too.
+QSettings desktopSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvantek"),
+                     QStringLiteral("Parlevox Transcriptionist"));
+}
+const QString ServerListName = QStringLiteral("server");
+const QString LocalListName = QStringLiteral("local");
+
+// The desktop theme's icon of that freedesktop name; else the program's own drawing of it;
+// else the icon the action has.
+QIcon themedIcon(const QString& name, const QIcon& lastResort) {
+    QIcon own(QStringLiteral(":/parlevox/icons/%1.svg").arg(name));
+    if (own.pixmap(QSize(16, 16)).isNull())
+        own = lastResort;
+    return QIcon::fromTheme(name, own);
+}
+
+} // namespace
+
+void TfrmMainForm::addDesktopConveniences() {
+    registerOwnIcons();
+    mnuContents->setShortcut(QKeySequence::HelpContents);
+    // Ctrl+Q by name: not every platform theme binds the standard Quit key.
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    RefreshFocusedList = addCommand(tr("Refresh"), &TfrmMainForm::refreshFocusedList,
+                                    QKeySequence(QKeySequence::Refresh));
+    RefreshFocusedList->setShortcutContext(Qt::WindowShortcut);
+    addAction(RefreshFocusedList); // a key only: the pop-up menus keep their own Refresh items
+
+    const std::initializer_list<std::pair<QAction*, const char*>> icons{
+        {ConnectButton, "network-connect"},
+        {mnuConnectToFTP, "network-connect"},
+        {btnDownloadAll, "go-down"},
+        {mnuDnldNewFiles, "go-down"},
+        {btnDownloadSel, "document-save"},
+        {mnuDnldSelFiles, "document-save"},
+        {btnUploadAll, "go-up"},
+        {mnuUploadAll, "go-up"},
+        {btnUploadSel, "document-send"},
+        {mnuUploadSel, "document-send"},
+        {btnStatus, "view-statistics"},
+        {mnuStatusSummary, "view-statistics"},
+        {PurgeButton, "edit-delete"},
+        {mnuPurgeFiles, "edit-delete"},
+        {btnFind, "edit-find"},
+        {mnuFind, "edit-find"},
+        {btnQuickReport, "x-office-document"},
+        {mnuQuickReport, "x-office-document"},
+        {btnTips, "dialog-information"},
+        {mnuShowTips, "dialog-information"},
+        {btnHelp, "help-contents"},
+        {mnuContents, "help-contents"},
+        {btnAbout, "help-about"},
+        {mnuAbout, "help-about"},
+        {mnuExit, "application-exit"},
+        {pmnuRefresh1, "view-refresh"},
+        {pmnuRefresh2, "view-refresh"},
+    };
+    for (const auto& [action, name] : icons)
+        action->setIcon(themedIcon(QLatin1String(name), action->icon()));
+
+    for (JobListPane* pane : {&m_server, &m_local}) {
+        new ColumnFit(pane->report, {ColFileName}); // the name column's width is a setting
+        new CellToolTips(pane->report);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (JobListPane* pane : {&m_server, &m_local})
+            if (now && (now == pane->report || now == pane->names))
+                m_lastFocusedPane = pane;
+    });
+}
+
+JobListPane* TfrmMainForm::listWithFocus() {
+    if (JobListPane* pane = focusedPane())
+        return pane;
+    return m_lastFocusedPane;
+}
+
+// F5: Refresh of the list with the focus, or of the one that had it last.
+void TfrmMainForm::refreshFocusedList() {
+    JobListPane* pane = listWithFocus();
+    if (pane == &m_server)
+        pmnuRefresh2Click();
+    else if (pane == &m_local)
+        pmnuRefresh1Click();
+}
+
+void TfrmMainForm::restoreListFocus() {
+    const QString name = desktopSettings().value(FocusedListKey).toString();
+    JobListPane* pane = name == ServerListName  ? &m_server
+                        : name == LocalListName ? &m_local
+                                                : nullptr;
+    if (!pane)
+        return;
+    m_lastFocusedPane = pane;
+    pane->stack->currentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMainForm::saveListFocus() {
+    if (m_lastFocusedPane)
+        desktopSettings().setValue(FocusedListKey,
+                                   m_lastFocusedPane == &m_server ? ServerListName : LocalListName);
+}
+
+} // namespace pv
