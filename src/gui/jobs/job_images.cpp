@@ -1,5 +1,6 @@
 #include "gui/jobs/job_images.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,8 +9,12 @@ namespace pv {
 
 namespace {
 
+// Drawn at the screen's own density, so the images stay sharp on high-DPI screens; the
+// drawings below work in the logical size.
 QPixmap blank(QSize size) {
-    QPixmap pixmap(size);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
