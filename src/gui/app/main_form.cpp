@@ -145,7 +145,7 @@ void TfrmMainForm::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     FormShow();
-    restoreListFocus();
+    applyDesktopState();
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent* event) {

@@ -167,6 +167,8 @@ private:
     void addDesktopConveniences();
     void refreshFocusedList();
     JobListPane* listWithFocus();
+    // After the first show: name columns without saved widths fit, the list focus returns.
+    void applyDesktopState();
     void restoreListFocus();
     void saveListFocus();
     // The upload and status commands (main_form_upload.cpp).

@@ -3,6 +3,8 @@
 // theme has none), cut cell texts shown whole in tooltips, columns as wide as their contents,
 // and the list that had the focus remembered from one run to the next.
 
+#include "core/settings/ini_file.h"
+#include "core/settings/setting_keys.h"
 #include "core/ui/job_columns.h"
 #include "gui/app/main_form.h"
 #include "gui/jobs/cell_tool_tips.h"
@@ -108,6 +110,15 @@ void TfrmMainForm::refreshFocusedList() {
         pmnuRefresh2Click();
     else if (pane == &m_local)
         pmnuRefresh1Click();
+}
+
+void TfrmMainForm::applyDesktopState() {
+    // The name columns' widths are settings; until the first run saves them they fit too.
+    const IniFile ini(iniPath());
+    for (auto [pane, key] : {std::pair{&m_local, "List1Col1Width"}, {&m_server, "List2Col1Width"}})
+        if (!ini.value(startupSection(), QLatin1String(key)))
+            pane->report->findChild<ColumnFit*>()->include(ColFileName);
+    restoreListFocus();
 }
 
 void TfrmMainForm::restoreListFocus() {

@@ -28,6 +28,11 @@ ColumnFit::ColumnFit(QTreeView* view, QSet<int> savedColumns)
     pending->start(); // again once the view is shown in its final font and style
 }
 
+void ColumnFit::include(int column) {
+    m_leftAlone.remove(column);
+    fit();
+}
+
 void ColumnFit::fit() {
     QHeaderView* header = m_view->header();
     // The tree view hides the measure its base class offers to everyone.

@@ -17,6 +17,8 @@ public:
 
     // Fits every column the user has not sized to its caption and the rows in view.
     void fit();
+    // Fits the column from now on too (a saved width that was never saved).
+    void include(int column);
 
 private:
     QTreeView* m_view;

@@ -112,8 +112,16 @@ private slots:
         QVERIFY(panel->toolTip().isEmpty());
     }
 
+    // In a data folder of its own: no name-column width has been saved there yet, so the
+    // name column fits too.
     void columnsFitUntilSizedByHand() {
+        QTemporaryDir fresh;
+        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
+                           "Parlevox Transcriptionist");
+        registry.setValue("Settings/AppDataDir", fresh.path());
+        registry.sync();
         TfrmMainForm form(enterDataFolder().path);
+        registry.setValue("Settings/AppDataDir", m_data.path());
         form.resize(1366, 768);
         form.show();
         QHeaderView* header = form.localView()->header();
@@ -123,8 +131,10 @@ private slots:
                          qPrintable(localColumnCaptions()[column]));
 
         const QString account = QStringLiteral("Saint Bartholomew's Regional Hospital");
-        form.localList().appendRow(localRow(QStringLiteral("N 00010001_TR001.wav"), account));
+        const QString name = QStringLiteral("N 00010001_100210045107_TR001_Location 07.wav");
+        form.localList().appendRow(localRow(name, account));
         QTRY_VERIFY(header->sectionSize(ColAccount) > metrics.horizontalAdvance(account));
+        QTRY_VERIFY(header->sectionSize(ColFileName) > metrics.horizontalAdvance(name));
 
         auto* tips = form.localView()->findChild<CellToolTips*>();
         QVERIFY(tips);
