@@ -82,6 +82,16 @@ void TfrmMainForm::addDesktopConveniences() {
         {mnuExit, "application-exit"},
         {pmnuRefresh1, "view-refresh"},
         {pmnuRefresh2, "view-refresh"},
+        {btnTranscribe, "document-edit"},
+        {mnuTranscribe, "document-edit"},
+        {btnSoundDeck, "media-playback-start"},
+        {mnuOpenSoundDeck, "media-playback-start"},
+        {btnNewWordDoc, "document-new"},
+        {mnuNewWordDoc, "document-new"},
+        {btnProperties, "document-properties"},
+        {mnuProperties, "document-properties"},
+        {mnuShowFolder, "folder-open"},
+        {mnuOnlineHelp, "help-browser"},
     };
     for (const auto& [action, name] : icons)
         action->setIcon(themedIcon(QLatin1String(name), action->icon()));
