@@ -5,7 +5,6 @@
 #include "core/jobs/listing_date.h"
 #include "fuzz_input.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pv;
     const QByteArray line = fuzz::bytes(data, size);

@@ -13,11 +13,11 @@ namespace {
 
 const QString PhysicianRole = QStringLiteral("01");
 
-void noteProblem(QStringList& problems, const NameList& list, const NameListSpec& spec) {
+void noteProblem(QStringList& problems, const NameList& list, const NameListKind& kind) {
     if (!list.problem.isEmpty())
         problems.append(QStringLiteral("The %1 %2 could not be read: %3. The built-in list is "
                                        "shown instead.")
-                            .arg(spec.title.toLower(), spec.fileName, list.problem));
+                            .arg(kind.title.toLower(), kind.fileName, list.problem));
 }
 
 int templateIndex(const QStringList& reportTypes, const QString& reportType) {

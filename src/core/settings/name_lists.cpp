@@ -14,8 +14,8 @@ namespace {
 // Far more than any list of names; a larger file is not one.
 constexpr qint64 MaxListBytes = 4 << 20;
 
-QString listPath(const QString& dataFolder, const NameListSpec& spec) {
-    return QDir(dataFolder).filePath(spec.fileName);
+QString listPath(const QString& dataFolder, const NameListKind& kind) {
+    return QDir(dataFolder).filePath(kind.fileName);
 }
 
 void setError(QString* error, const QString& text) {
@@ -35,28 +35,28 @@ QStringList namesOf(const QByteArray& bytes) {
 
 } // namespace
 
-const NameListSpec& PhysicianList() {
-    static const NameListSpec spec{QStringLiteral("DocList.txt"),
+const NameListKind& PhysicianList() {
+    static const NameListKind kind{QStringLiteral("DocList.txt"),
                                    QStringLiteral("Physician List"),
                                    {"Amadeo Ruvelski", "Brisa Tanquerel", "Corwin Edevane",
                                     "Delphine Okoroafor", "Emeric Salvatierra", "Fenna Brouwersma",
                                     "Gideon Haverkamp", "Ilsabet Moranda", "Joaquin Pellerud"}};
-    return spec;
+    return kind;
 }
 
-const NameListSpec& AccountList() {
-    static const NameListSpec spec{
+const NameListKind& AccountList() {
+    static const NameListKind kind{
         QStringLiteral("AcctList.txt"),
         QStringLiteral("Account List"),
         {"Rodoziz Erazuve Zarodo", "RIR Arudeveriz", "Raridedavu Vizadade"}};
-    return spec;
+    return kind;
 }
 
-NameList readNameList(const QString& dataFolder, const NameListSpec& spec) {
-    const QString path = listPath(dataFolder, spec);
+NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
+    const QString path = listPath(dataFolder, kind);
     const QFileInfo info(path);
     if (!info.exists())
-        return {spec.builtIns, false, {}};
+        return {kind.builtIns, false, {}};
     QFile file(path);
     QString problem;
     if (!info.isFile())
@@ -66,15 +66,15 @@ NameList readNameList(const QString& dataFolder, const NameListSpec& spec) {
     else if (!file.open(QIODevice::ReadOnly))
         problem = file.errorString();
     if (!problem.isEmpty())
-        return {spec.builtIns, false, problem};
+        return {kind.builtIns, false, problem};
     const QByteArray bytes = file.readAll();
     // Text lists never hold a NUL byte; a file that does is some other kind of file.
     if (bytes.contains('\0'))
-        return {spec.builtIns, false, QStringLiteral("it is not a text file")};
+        return {kind.builtIns, false, QStringLiteral("it is not a text file")};
     return {namesOf(bytes), true, {}};
 }
 
-bool saveNameList(const QString& dataFolder, const NameListSpec& spec, const QStringList& names,
+bool saveNameList(const QString& dataFolder, const NameListKind& kind, const QStringList& names,
                   QString* error) {
     QByteArray content;
     for (const QString& name : names) {
@@ -87,17 +87,17 @@ bool saveNameList(const QString& dataFolder, const NameListSpec& spec, const QSt
         }
         content += *line + "\r\n";
     }
-    return savePrivateFile(listPath(dataFolder, spec), content, error);
+    return savePrivateFile(listPath(dataFolder, kind), content, error);
 }
 
-bool appendToNameList(const QString& dataFolder, const NameListSpec& spec, const QString& name,
+bool appendToNameList(const QString& dataFolder, const NameListKind& kind, const QString& name,
                       QString* error) {
-    const NameList list = readNameList(dataFolder, spec);
+    const NameList list = readNameList(dataFolder, kind);
     if (!list.problem.isEmpty()) {
         setError(error, list.problem);
         return false;
     }
-    return saveNameList(dataFolder, spec, list.names + QStringList{name.trimmed()}, error);
+    return saveNameList(dataFolder, kind, list.names + QStringList{name.trimmed()}, error);
 }
 
 } // namespace pv

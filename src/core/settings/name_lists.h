@@ -8,14 +8,14 @@
 
 namespace pv {
 
-struct NameListSpec {
+struct NameListKind {
     QString fileName;     // in the data folder
     QString title;        // as questions name it: "Physician List"
     QStringList builtIns; // the list while its file does not exist
 };
 
-const NameListSpec& PhysicianList();
-const NameListSpec& AccountList();
+const NameListKind& PhysicianList();
+const NameListKind& AccountList();
 
 struct NameList {
     QStringList names;
@@ -26,16 +26,16 @@ struct NameList {
 };
 
 // The names of the list's file, without blank lines and with each name trimmed.
-NameList readNameList(const QString& dataFolder, const NameListSpec& spec);
+NameList readNameList(const QString& dataFolder, const NameListKind& kind);
 
 // Writes the whole list (0600, atomically). False, with the reason in `error`, when a name holds
 // a character the code page cannot hold or the file cannot be written; the old file then stays.
-bool saveNameList(const QString& dataFolder, const NameListSpec& spec, const QStringList& names,
+bool saveNameList(const QString& dataFolder, const NameListKind& kind, const QStringList& names,
                   QString* error = nullptr);
 
 // Adds one name as the last line: the file's names, or the built-ins when there is no file yet,
 // then the name. Refused (false, with the reason) when the file exists but is no list.
-bool appendToNameList(const QString& dataFolder, const NameListSpec& spec, const QString& name,
+bool appendToNameList(const QString& dataFolder, const NameListKind& kind, const QString& name,
                       QString* error = nullptr);
 
 } // namespace pv

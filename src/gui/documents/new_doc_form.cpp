@@ -293,10 +293,10 @@ void TfrmNewDoc::offerToAddName(QComboBox* list) {
     if (name.isEmpty() || list->findText(name, Qt::MatchExactly) >= 0)
         return;
     const bool physician = list != cboAccount;
-    const NameListSpec& spec = physician ? PhysicianList() : AccountList();
+    const NameListKind& kind = physician ? PhysicianList() : AccountList();
     const MessageButton answer = m_services.ui.showMessage(
         ShortProductName,
-        tr("\"%1\" is not in the %2.  Do you wish to add it?").arg(name, spec.title),
+        tr("\"%1\" is not in the %2.  Do you wish to add it?").arg(name, kind.title),
         MessageIcon::Question, Yes | No, Yes);
     if (answer == Yes) {
         QString error;
@@ -304,19 +304,19 @@ void TfrmNewDoc::offerToAddName(QComboBox* list) {
         if (physician) {
             cboDictatingPhysician->addItem(name);
             cboAttendingPhysician->addItem(name);
-            saved = appendToNameList(m_services.dataFolder, spec, name, &error);
+            saved = appendToNameList(m_services.dataFolder, kind, name, &error);
         } else {
             cboAccount->addItem(name);
             QStringList accounts;
             for (int i = 0; i < cboAccount->count(); ++i)
                 accounts.append(cboAccount->itemText(i));
-            saved = saveNameList(m_services.dataFolder, spec, accounts, &error);
+            saved = saveNameList(m_services.dataFolder, kind, accounts, &error);
         }
         if (!saved)
             m_services.ui.showMessage(ShortProductName,
                                       tr("\"%1\" could not be saved in %2: %3.  It stays in this "
                                          "window's list only.")
-                                          .arg(name, spec.fileName, error),
+                                          .arg(name, kind.fileName, error),
                                       MessageIcon::Warning);
     }
     sendShiftTab(landingAfter(list));

@@ -50,8 +50,8 @@ QStringList sortedWithBlank(QStringList names) {
 
 // The names of a list's file; none while there is no file (its built-ins name nobody's jobs) or
 // when the file is no list.
-QStringList listedNames(const QString& dataFolder, const NameListSpec& spec) {
-    const NameList list = readNameList(dataFolder, spec);
+QStringList listedNames(const QString& dataFolder, const NameListKind& kind) {
+    const NameList list = readNameList(dataFolder, kind);
     return list.fromFile && list.problem.isEmpty() ? list.names : QStringList();
 }
 

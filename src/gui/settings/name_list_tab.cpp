@@ -74,7 +74,7 @@ const NameListTab::Texts& NameListTab::texts() const {
     return m_kind == Physicians ? physicians : accounts;
 }
 
-const NameListSpec& NameListTab::spec() const {
+const NameListKind& NameListTab::listKind() const {
     return m_kind == Physicians ? PhysicianList() : AccountList();
 }
 
@@ -84,9 +84,9 @@ const SharedList& NameListTab::shared() const {
 
 void NameListTab::load() {
     lstNames->clear();
-    lstNames->addItems(readNameList(m_context.dataFolder, spec()).names);
+    lstNames->addItems(readNameList(m_context.dataFolder, listKind()).names);
     // The account default is named only once the account list has a file of its own.
-    if (lblDefault && QFileInfo::exists(QDir(m_context.dataFolder).filePath(spec().fileName)))
+    if (lblDefault && QFileInfo::exists(QDir(m_context.dataFolder).filePath(listKind().fileName)))
         lblDefault->setText(tr("Default: ") + m_context.settings.DefaultAccount);
 }
 
@@ -114,7 +114,7 @@ bool NameListTab::acceptedName(const QString& name) const {
 
 bool NameListTab::save() {
     QString error;
-    if (saveNameList(m_context.dataFolder, spec(), names(), &error)) {
+    if (saveNameList(m_context.dataFolder, listKind(), names(), &error)) {
         if (lblDefault)
             lblDefault->setText(tr("Default: ") + m_context.settings.DefaultAccount);
         return true;
@@ -191,7 +191,7 @@ void NameListTab::btnDownloadClick() {
         return;
     const bool merged = downloadSharedList(*connection, shared(), [this](const QString& copy) {
         const NameList downloaded =
-            readNameList(QFileInfo(copy).path(), NameListSpec{QFileInfo(copy).fileName(), {}, {}});
+            readNameList(QFileInfo(copy).path(), NameListKind{QFileInfo(copy).fileName(), {}, {}});
         if (!downloaded.fromFile || !downloaded.problem.isEmpty())
             return false;
         const QStringList all = mergedNames(names(), downloaded.names);

@@ -9,7 +9,7 @@ class QListWidget;
 
 namespace pv {
 
-struct NameListSpec;
+struct NameListKind;
 struct SettingsFormContext;
 struct SharedList;
 
@@ -38,7 +38,7 @@ public slots:
 private:
     struct Texts;
     const Texts& texts() const;
-    const NameListSpec& spec() const;
+    const NameListKind& listKind() const;
     const SharedList& shared() const;
     QString selectedName(const QString& missingText) const;
     bool acceptedName(const QString& name) const;

@@ -81,7 +81,7 @@ QStringList readBack(OfficeRunner& runner, const QStringList& documents, Documen
 
 } // namespace
 
-bool writeDocx(const QString& path, const DocxSpec& spec) {
+bool writeDocx(const QString& path, const DocxContent& docx) {
     QList<QPair<QString, QString>> parts;
     QStringList overrides = {QStringLiteral("/word/document.xml|document.main+xml"),
                              QStringLiteral("/word/settings.xml|settings+xml")};
@@ -89,10 +89,10 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
                                                       Rel + QStringLiteral("settings"),
                                                       QStringLiteral("settings.xml"))};
     QString sectionReferences;
-    if (!spec.header.isEmpty()) {
+    if (!docx.header.isEmpty()) {
         parts.append(
             {QStringLiteral("word/header1.xml"),
-             Declaration + QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(Namespaces, spec.header)});
+             Declaration + QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(Namespaces, docx.header)});
         overrides.append(QStringLiteral("/word/header1.xml|header+xml"));
         documentRelationships.append(relationship(QStringLiteral("rIdHeader"),
                                                   Rel + QStringLiteral("header"),
@@ -100,10 +100,10 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
         sectionReferences +=
             QStringLiteral("<w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>");
     }
-    if (!spec.footer.isEmpty()) {
+    if (!docx.footer.isEmpty()) {
         parts.append(
             {QStringLiteral("word/footer1.xml"),
-             Declaration + QStringLiteral("<w:ftr %1>%2</w:ftr>").arg(Namespaces, spec.footer)});
+             Declaration + QStringLiteral("<w:ftr %1>%2</w:ftr>").arg(Namespaces, docx.footer)});
         overrides.append(QStringLiteral("/word/footer1.xml|footer+xml"));
         documentRelationships.append(relationship(QStringLiteral("rIdFooter"),
                                                   Rel + QStringLiteral("footer"),
@@ -111,7 +111,7 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
         sectionReferences +=
             QStringLiteral("<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>");
     }
-    if (!spec.footnotes.isEmpty()) {
+    if (!docx.footnotes.isEmpty()) {
         const QString separators =
             QStringLiteral("<w:footnote w:type=\"separator\" "
                            "w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
@@ -120,14 +120,14 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
                            "</w:r></w:p></w:footnote>");
         parts.append({QStringLiteral("word/footnotes.xml"),
                       Declaration + QStringLiteral("<w:footnotes %1>%2%3</w:footnotes>")
-                                        .arg(Namespaces, separators, spec.footnotes)});
+                                        .arg(Namespaces, separators, docx.footnotes)});
         overrides.append(QStringLiteral("/word/footnotes.xml|footnotes+xml"));
         documentRelationships.append(relationship(QStringLiteral("rIdNotes"),
                                                   Rel + QStringLiteral("footnotes"),
                                                   QStringLiteral("footnotes.xml")));
     }
     const QString mailMerge =
-        spec.mailMerge
+        docx.mailMerge
             ? QStringLiteral("<w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/>"
                              "<w:dataType w:val=\"textFile\"/><w:query w:val=\"SELECT * FROM "
                              "Header.hdr\"/><w:dataSource r:id=\"rIdSource\"/></w:mailMerge>")
@@ -137,7 +137,7 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
          Declaration +
              QStringLiteral("<w:settings %1>%2<w:defaultTabStop w:val=\"720\"/></w:settings>")
                  .arg(Namespaces, mailMerge)});
-    if (spec.mailMerge)
+    if (docx.mailMerge)
         parts.append({QStringLiteral("word/_rels/settings.xml.rels"),
                       relationships({relationship(
                           QStringLiteral("rIdSource"), Rel + QStringLiteral("mailMergeSource"),
@@ -148,7 +148,7 @@ bool writeDocx(const QString& path, const DocxSpec& spec) {
                                       "w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
                                       "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
                                       "w:footer=\"720\"/></w:sectPr></w:body></w:document>")
-                           .arg(Namespaces, spec.body, sectionReferences)});
+                           .arg(Namespaces, docx.body, sectionReferences)});
     parts.append(
         {QStringLiteral("word/_rels/document.xml.rels"), relationships(documentRelationships)});
     parts.append(

@@ -15,7 +15,7 @@ class OfficeRunner;
 
 namespace pv::test {
 
-struct DocxSpec {
+struct DocxContent {
     QString body;      // inside w:body, before the section properties
     QString header;    // inside w:hdr; empty: no page header
     QString footer;    // inside w:ftr
@@ -23,7 +23,7 @@ struct DocxSpec {
     bool mailMerge = true;
 };
 
-bool writeDocx(const QString& path, const DocxSpec& spec);
+bool writeDocx(const QString& path, const DocxContent& docx);
 
 // A minimal OpenDocument text: `body` inside office:text, `header` inside the default page
 // style's header; meta.xml with a creation date and statistics; "mimetype" first and stored.

@@ -86,12 +86,12 @@ void TestDocumentStatistics::initTestCase() {
     m_words += 4;
     m_characters += 14;
     m_charactersWithSpaces += 16;
-    DocxSpec spec;
-    spec.body = body;
-    spec.header = paragraph(textRun("Header words that are not counted"));
-    spec.footer = paragraph(textRun("Footer words"));
+    DocxContent docx;
+    docx.body = body;
+    docx.header = paragraph(textRun("Header words that are not counted"));
+    docx.footer = paragraph(textRun("Footer words"));
     const QString templatePath = m_dir.filePath(QStringLiteral("long template.docx"));
-    QVERIFY(writeDocx(templatePath, spec));
+    QVERIFY(writeDocx(templatePath, docx));
     // Merged, so that it carries a creation date as every document of a job does.
     const QString header = m_dir.filePath(QStringLiteral("job.hdr"));
     QVERIFY(writeHeader(header, headerNames(), awkwardValues()));

@@ -132,9 +132,9 @@ void TestMergeReadBack::fieldFormsAsTheUserSeesThem() {
     QStringList documents;
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const QString templatePath = m_dir.filePath(QStringLiteral("form-%1.docx").arg(i));
-        DocxSpec spec;
-        spec.body = cases[i].content;
-        QVERIFY(writeDocx(templatePath, spec));
+        DocxContent docx;
+        docx.body = cases[i].content;
+        QVERIFY(writeDocx(templatePath, docx));
         const DocumentOutcome outcome =
             merge(templatePath, QStringLiteral("U form %1.docx").arg(i));
         QVERIFY2(outcome.ok(),
@@ -151,23 +151,23 @@ void TestMergeReadBack::fieldFormsAsTheUserSeesThem() {
 }
 
 void TestMergeReadBack::pageHeaderFooterAndNotesInEachTemplateFormat() {
-    DocxSpec spec;
-    spec.header = paragraph(
+    DocxContent content;
+    content.header = paragraph(
         textRun("Patient: ") +
         complexField({" MERGEFIELD ", "PatientLastName", " \\* MERGEFORMAT "}, "\u00abL\u00bb"));
-    spec.footer = paragraph(textRun("Page ") + complexField({" PAGE "}, "1") + textRun(" of ") +
-                            complexField({" NUMPAGES "}, "1"));
-    spec.footnotes = QStringLiteral("<w:footnote w:id=\"1\">%1</w:footnote>")
-                         .arg(paragraph(textRun("Chart ") +
-                                        simpleField(" MERGEFIELD MedRecNo ", "\u00abM\u00bb")));
-    spec.body = paragraph(textRun("Report for ") +
-                          simpleField(" MERGEFIELD PatientFirstName ", "\u00abF\u00bb") +
-                          QStringLiteral("<w:r><w:footnoteReference w:id=\"1\"/></w:r>")) +
-                paragraph(QStringLiteral("<w:r><w:br w:type=\"page\"/></w:r>") +
-                          textRun("Second page by ") +
-                          complexField({" MERGEFIELD DictatingPhysician "}, "\u00abD\u00bb"));
+    content.footer = paragraph(textRun("Page ") + complexField({" PAGE "}, "1") + textRun(" of ") +
+                               complexField({" NUMPAGES "}, "1"));
+    content.footnotes = QStringLiteral("<w:footnote w:id=\"1\">%1</w:footnote>")
+                            .arg(paragraph(textRun("Chart ") +
+                                           simpleField(" MERGEFIELD MedRecNo ", "\u00abM\u00bb")));
+    content.body = paragraph(textRun("Report for ") +
+                             simpleField(" MERGEFIELD PatientFirstName ", "\u00abF\u00bb") +
+                             QStringLiteral("<w:r><w:footnoteReference w:id=\"1\"/></w:r>")) +
+                   paragraph(QStringLiteral("<w:r><w:br w:type=\"page\"/></w:r>") +
+                             textRun("Second page by ") +
+                             complexField({" MERGEFIELD DictatingPhysician "}, "\u00abD\u00bb"));
     const QString docx = m_dir.filePath(QStringLiteral("pages.docx"));
-    QVERIFY(writeDocx(docx, spec));
+    QVERIFY(writeDocx(docx, content));
     // The .odt and .doc templates are what LibreOffice makes of the .docx one.
     QTemporaryDir scratch;
     const ConversionResult odt =

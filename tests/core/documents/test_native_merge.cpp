@@ -97,12 +97,12 @@ void TestNativeMerge::shippedTemplateIsNoLongerAMergeTemplate() {
 
 void TestNativeMerge::formattingAndBlanksSurvive() {
     const QString templatePath = m_dir.filePath(QStringLiteral("formatted.docx"));
-    DocxSpec spec;
-    spec.mailMerge = false;
-    spec.body = paragraph(
+    DocxContent docx;
+    docx.mailMerge = false;
+    docx.body = paragraph(
         complexField({" MERGEFIELD ", "PatientFirstName"}, "\u00abFirst\u00bb", "<w:b/>") +
         textRun(" ") + simpleField(" MERGEFIELD PatientLastName ", "\u00abLast\u00bb", "<w:i/>"));
-    QVERIFY(writeDocx(templatePath, spec));
+    QVERIFY(writeDocx(templatePath, docx));
     const MergeRequest merged = request(templatePath);
     QVERIFY(merge(merged).ok());
     const QByteArray document = part(merged.documentPath, QStringLiteral("word/document.xml"));
@@ -123,9 +123,9 @@ void TestNativeMerge::formattingAndBlanksSurvive() {
 
 void TestNativeMerge::textGoesBeforeTheTemplate() {
     const QString templatePath = m_dir.filePath(QStringLiteral("plain.docx"));
-    DocxSpec spec;
-    spec.body = paragraph(textRun("Template text"));
-    QVERIFY(writeDocx(templatePath, spec));
+    DocxContent docx;
+    docx.body = paragraph(textRun("Template text"));
+    QVERIFY(writeDocx(templatePath, docx));
     MergeRequest merged = request(templatePath);
     merged.insertText = QStringLiteral("First line\r\nSecond\tline & more\x07\n");
     QVERIFY(merge(merged).ok());
@@ -141,9 +141,9 @@ void TestNativeMerge::textGoesBeforeTheTemplate() {
 
 void TestNativeMerge::fieldsNotSimplyFilledAreLogged() {
     const QString templatePath = m_dir.filePath(QStringLiteral("notes.docx"));
-    DocxSpec spec;
+    DocxContent docx;
     const QString nested = complexField({" MERGEFIELD PatientLastName "}, "\u00abLast\u00bb");
-    spec.body =
+    docx.body =
         paragraph(simpleField(" MERGEFIELD Ward ", "\u00abWard\u00bb")) +
         paragraph(
             QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
@@ -153,7 +153,7 @@ void TestNativeMerge::fieldsNotSimplyFilledAreLogged() {
                            "</w:instrText></w:r>"
                            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>") +
             textRun("some") + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"));
-    QVERIFY(writeDocx(templatePath, spec));
+    QVERIFY(writeDocx(templatePath, docx));
     const MergeRequest merged = request(templatePath);
     QVERIFY(merge(merged).ok());
     QCOMPARE(m_log.size(), 2);
@@ -265,9 +265,9 @@ void TestNativeMerge::failuresLeaveNothing() {
                                          QByteArray(129 * 1024 * 1024, ' ')}}));
     } else if (kind != QLatin1String("empty")) {
         file.close();
-        DocxSpec spec;
-        spec.body = paragraph(simpleField(" MERGEFIELD Account ", "x"));
-        QVERIFY(writeDocx(templatePath, spec));
+        DocxContent docx;
+        docx.body = paragraph(simpleField(" MERGEFIELD Account ", "x"));
+        QVERIFY(writeDocx(templatePath, docx));
     }
     file.close();
     if (kind == QLatin1String("noheader")) {

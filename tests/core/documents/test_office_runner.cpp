@@ -68,9 +68,9 @@ QString TestOfficeRunner::writeScript(const QString& name, const QByteArray& tex
 
 QString TestOfficeRunner::smallDocument(const QString& name) {
     const QString path = m_dir.filePath(name);
-    DocxSpec spec;
-    spec.body = paragraph(textRun(QStringLiteral("Converted text of ") + name));
-    return writeDocx(path, spec) ? path : QString();
+    DocxContent docx;
+    docx.body = paragraph(textRun(QStringLiteral("Converted text of ") + name));
+    return writeDocx(path, docx) ? path : QString();
 }
 
 void TestOfficeRunner::missingWordProcessorNamesThePackage() {
@@ -168,10 +168,10 @@ void TestOfficeRunner::hangingRunIsKilledWithItsChildren() {
 void TestOfficeRunner::cancelLeavesNoDocumentAndTheNextRunWorks() {
     // A .doc template needs the word processor twice; Cancel comes while it converts.
     const QString docx = m_dir.filePath(QStringLiteral("letter.docx"));
-    DocxSpec spec;
-    spec.body =
+    DocxContent content;
+    content.body =
         paragraph(textRun("Dear ") + simpleField(" MERGEFIELD PatientLastName ", "\u00abL\u00bb"));
-    QVERIFY(writeDocx(docx, spec));
+    QVERIFY(writeDocx(docx, content));
     OfficeRunner runner([] { return QString(); }, m_work);
     QTemporaryDir scratch;
     const ConversionResult doc =

@@ -15,8 +15,8 @@ using namespace pv;
 class TestNameLists : public QObject {
     Q_OBJECT
 
-    QString path(const QTemporaryDir& data, const NameListSpec& spec) {
-        return QDir(data.path()).filePath(spec.fileName);
+    QString path(const QTemporaryDir& data, const NameListKind& kind) {
+        return QDir(data.path()).filePath(kind.fileName);
     }
 
 private slots:

@@ -212,7 +212,7 @@ private slots:
                                          {"txtVisitDate", d.txtVisitDate}};
         auto* combo = static_cast<QComboBox*>(widgets[list]);
         const bool physician = combo != d.cboAccount;
-        const NameListSpec& spec = physician ? PhysicianList() : AccountList();
+        const NameListKind& kind = physician ? PhysicianList() : AccountList();
         combo->setFocus(Qt::TabFocusReason);
         combo->setEditText("Zoe Ortiz");
         f.ui.answers.push_back(MessageButton(answer));
@@ -220,16 +220,16 @@ private slots:
         QTRY_COMPARE(f.ui.messages.size(), 1);
         QCOMPARE(
             f.ui.messages[0].text,
-            QString("\"Zoe Ortiz\" is not in the %1.  Do you wish to add it?").arg(spec.title));
+            QString("\"Zoe Ortiz\" is not in the %1.  Do you wish to add it?").arg(kind.title));
         QTRY_COMPARE(QApplication::focusWidget(), widgets[landing]);
-        const QString file = f.data.filePath(spec.fileName);
+        const QString file = f.data.filePath(kind.fileName);
         if (answer == No) {
             QCOMPARE(d.cboAttendingPhysician->findText("Zoe Ortiz"), -1);
             QVERIFY(!QFile::exists(file));
             return;
         }
         QCOMPARE(read(file),
-                 (spec.builtIns + QStringList{"Zoe Ortiz"}).join("\r\n").toLatin1() + "\r\n");
+                 (kind.builtIns + QStringList{"Zoe Ortiz"}).join("\r\n").toLatin1() + "\r\n");
         for (QComboBox* shown : {d.cboDictatingPhysician, d.cboAttendingPhysician})
             QCOMPARE(shown->findText("Zoe Ortiz") >= 0, physician);
         QCOMPARE(d.cboAccount->findText("Zoe Ortiz") >= 0, !physician);
