@@ -84,7 +84,7 @@ struct OpenFiles {
         return {};
     }
     CipherResult commit() {
-        return output.commit() ? CipherResult{} : CipherResult{kWriteFailed, true};
+        return commitWhole(output) ? CipherResult{} : CipherResult{kWriteFailed, true};
     }
 };
 

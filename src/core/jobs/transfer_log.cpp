@@ -75,7 +75,7 @@ bool writeLines(const QString& path, const QByteArrayList& lines) {
         return false;
     for (const QByteArray& line : lines)
         file.write(line + "\r\n");
-    return file.commit();
+    return commitWhole(file);
 }
 
 } // namespace

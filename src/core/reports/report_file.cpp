@@ -28,8 +28,11 @@ void ReportFile::writeLine(const QString& line) {
 }
 
 bool ReportFile::publish() {
-    if (!m_file.commit()) {
-        showWriteError();
+    if (!commitWhole(m_file)) {
+        m_context.ui.showMessage(m_errorTitle,
+                                 QStringLiteral("The report %1 could not be written: %2")
+                                     .arg(QDir::toNativeSeparators(path()), m_file.errorString()),
+                                 MessageIcon::Warning);
         return false;
     }
     const QString editor =

@@ -38,8 +38,8 @@ public:
         writeLine(reportLine(format, fields...));
     }
     // Puts the report in place of the earlier one and opens it in the text viewer; tells the
-    // user and gives false when it could not be written. Without publishing, the earlier report
-    // stays as it was.
+    // user why and gives false when it could not be written (a full disk, say). Without
+    // publishing, the earlier report stays as it was.
     bool publish();
 
 private:

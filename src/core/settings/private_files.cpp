@@ -52,11 +52,18 @@ bool openPrivate(QSaveFile& file) {
     return file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnlyFile);
 }
 
+bool commitWhole(QSaveFile& file) {
+    // A short write keeps the rest in the buffer and gives no reason; writing the rest again
+    // either completes the file or gives the reason (a full disk, say). A file never committed
+    // is discarded when the QSaveFile goes.
+    if (!file.flush() && !file.flush())
+        return false;
+    return file.commit();
+}
+
 bool savePrivateFile(const QString& path, const QByteArray& content, QString* error) {
     QSaveFile file(path);
-    // commit() does not report a short write met while emptying its buffer, so flush first; an
-    // uncommitted file is discarded and the old file stays.
-    if (openPrivate(file) && file.write(content) == content.size() && file.flush() && file.commit())
+    if (openPrivate(file) && file.write(content) == content.size() && commitWhole(file))
         return true;
     setError(error, file.errorString());
     return false;

@@ -25,6 +25,12 @@ bool makeFilePrivate(const QString& path);
 // readable by others, not even before it is committed under its real name.
 bool openPrivate(QSaveFile& file);
 
+// Puts a file written through a QSaveFile in place of the earlier one. commit() alone does not
+// report a short write met while it empties its buffer (a full disk), and would leave a cut-off
+// file under the real name; so the buffer is flushed first. False, with the earlier file kept and
+// the reason in the file's errorString(), when not all of it was written.
+bool commitWhole(QSaveFile& file);
+
 // Writes the whole file atomically, 0600. False, with the reason in `error`, on failure; the
 // old file then stays as it was.
 bool savePrivateFile(const QString& path, const QByteArray& content, QString* error = nullptr);

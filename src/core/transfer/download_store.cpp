@@ -39,7 +39,7 @@ bool replaceByCopy(const QString& source, const QString& destination) {
         if (chunk.isEmpty() || output.write(chunk) != chunk.size())
             return false;
     }
-    return output.commit();
+    return commitWhole(output);
 }
 
 } // namespace
