@@ -63,20 +63,35 @@ DocumentOutcome checkRequest(const MergeRequest& request, MergeValues& values) {
     return {};
 }
 
-bool copyInto(const QString& source, QFile& target, QString* error) {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        *error = input.errorString();
-        return false;
-    }
+DocumentOutcome cannotWrite(const QString& documentPath, const QString& reason) {
+    return DocumentOutcome::failure(QStringLiteral("The document \"%1\" cannot be written: %2")
+                                        .arg(shown(documentPath), reason));
+}
+
+// A package that could not be written (a full disk, say) is the document's failure, anything
+// else the template's.
+DocumentOutcome mergeFailure(const MergeRequest& request, const PackageMergeResult& merged) {
+    return merged.writeFailed ? cannotWrite(request.documentPath, merged.error)
+                              : unusableTemplate(request.templatePath, merged.error);
+}
+
+DocumentOutcome copyTemplate(const MergeRequest& request, QFile& target) {
+    QFile input(request.templatePath);
+    if (!input.open(QIODevice::ReadOnly))
+        return unusableTemplate(request.templatePath, input.errorString());
     QByteArray chunk;
     while (!(chunk = input.read(1 << 20)).isEmpty()) {
-        if (target.write(chunk) != chunk.size()) {
-            *error = target.errorString();
-            return false;
+        // The rest of a short write is tried again, so that a failure carries its reason.
+        for (qint64 written = 0, wrote = 0; written < chunk.size(); written += wrote) {
+            wrote = target.write(chunk.constData() + written, chunk.size() - written);
+            if (wrote <= 0)
+                return cannotWrite(request.documentPath, target.errorString());
         }
     }
-    return true;
+    // A short write met while the buffer is emptied shows only here, not when the file closes.
+    if (!target.flush())
+        return cannotWrite(request.documentPath, target.errorString());
+    return {};
 }
 
 // Renames the finished file into place, never over an existing one.
@@ -85,8 +100,7 @@ DocumentOutcome place(const QString& finished, const QString& documentPath) {
     QFile file(finished);
     if (file.rename(documentPath))
         return {};
-    return DocumentOutcome::failure(QStringLiteral("The document \"%1\" cannot be written: %2")
-                                        .arg(shown(documentPath), file.errorString()));
+    return cannotWrite(documentPath, file.errorString());
 }
 
 void logNotes(const MergeLog& log, const MergeRequest& request, const QStringList& notes) {
@@ -96,8 +110,9 @@ void logNotes(const MergeLog& log, const MergeRequest& request, const QStringLis
         log(QStringLiteral("%1: %2").arg(QFileInfo(request.documentPath).fileName(), note));
 }
 
-QString mergePackage(TemplateKind kind, const QString& path, const MergeValues& values,
-                     const MergeRequest& request, const QDateTime& created, QStringList& notes) {
+PackageMergeResult mergePackage(TemplateKind kind, const QString& path, const MergeValues& values,
+                                const MergeRequest& request, const QDateTime& created,
+                                QStringList& notes) {
     if (kind == TemplateKind::Odt)
         return mergeOdtPackage(path, values, request.insertText, created, notes);
     return mergeDocxPackage(path, values, request.insertText, created, notes);
@@ -158,10 +173,10 @@ DocumentOutcome mergeDocTemplate(const MergeRequest& request, const MergeValues&
         return DocumentOutcome::failure(QStringLiteral("%1 cannot be written.").arg(shown(merged)));
     QFile::setPermissions(merged, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QStringList notes;
-    const QString error = mergeDocxPackage(merged, values, request.insertText,
-                                           QDateTime::currentDateTimeUtc(), notes);
-    if (!error.isEmpty())
-        return unusableTemplate(request.templatePath, error);
+    const PackageMergeResult result = mergeDocxPackage(merged, values, request.insertText,
+                                                       QDateTime::currentDateTimeUtc(), notes);
+    if (!result.ok())
+        return mergeFailure(request, result);
     busy.say(QStringLiteral("Writing %1 ...").arg(QFileInfo(request.documentPath).fileName()));
     const ConversionResult converted =
         convertDocuments(runner, {merged}, DocumentFormat::Doc, scratch.path(), task);
@@ -190,17 +205,17 @@ DocumentOutcome mergeNativeDocument(const MergeRequest& request, const QDateTime
     const QString folder = QFileInfo(request.documentPath).absolutePath();
     QTemporaryFile scratch(
         QStringLiteral("%1/~$pv-XXXXXX.%2").arg(folder, QFileInfo(request.templatePath).suffix()));
-    QString error;
     if (!scratch.open())
         return DocumentOutcome::failure(QStringLiteral("The folder %1 cannot be written: %2")
                                             .arg(shown(folder), scratch.errorString()));
-    if (!copyInto(request.templatePath, scratch, &error))
-        return unusableTemplate(request.templatePath, error);
+    if (DocumentOutcome copied = copyTemplate(request, scratch); !copied.ok())
+        return copied;
     scratch.close();
     QStringList notes;
-    error = mergePackage(kind, scratch.fileName(), values, request, created, notes);
-    if (!error.isEmpty())
-        return unusableTemplate(request.templatePath, error);
+    const PackageMergeResult merged =
+        mergePackage(kind, scratch.fileName(), values, request, created, notes);
+    if (!merged.ok())
+        return mergeFailure(request, merged);
     const DocumentFormat format =
         kind == TemplateKind::Odt ? DocumentFormat::Odt : DocumentFormat::Docx;
     if (!looksComplete(scratch.fileName(), format))

@@ -53,6 +53,8 @@ public:
         return {};
     }
 
+    bool writeFailed() const { return m_package.writeFailed(); }
+
 private:
     bool mergePart(const QString& part, const QString& insertText) {
         pugi::xml_document document;
@@ -200,9 +202,12 @@ private:
 
 } // namespace
 
-QString mergeDocxPackage(const QString& path, const MergeValues& values, const QString& insertText,
-                         const QDateTime& created, QStringList& notes) {
-    return DocxMerge(path, values, notes).run(insertText, created);
+PackageMergeResult mergeDocxPackage(const QString& path, const MergeValues& values,
+                                    const QString& insertText, const QDateTime& created,
+                                    QStringList& notes) {
+    DocxMerge merge(path, values, notes);
+    const QString error = merge.run(insertText, created);
+    return {error, !error.isEmpty() && merge.writeFailed()};
 }
 
 } // namespace pv

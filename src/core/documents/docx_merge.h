@@ -5,6 +5,7 @@
 // its stale page and word counts) is replaced.
 
 #include "core/documents/merge_values.h"
+#include "core/documents/package_merge_result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,8 +13,9 @@
 
 namespace pv {
 
-// Empty on success, else why the package could not be merged.
-QString mergeDocxPackage(const QString& path, const MergeValues& values, const QString& insertText,
-                         const QDateTime& created, QStringList& notes);
+// Why the package could not be merged, if it could not.
+PackageMergeResult mergeDocxPackage(const QString& path, const MergeValues& values,
+                                    const QString& insertText, const QDateTime& created,
+                                    QStringList& notes);
 
 } // namespace pv

@@ -32,6 +32,8 @@ public:
         return {};
     }
 
+    bool writeFailed() const { return m_package.writeFailed(); }
+
 private:
     bool mergePart(const QString& part, const QString& insertText) {
         pugi::xml_document document;
@@ -126,9 +128,12 @@ private:
 
 } // namespace
 
-QString mergeOdtPackage(const QString& path, const MergeValues& values, const QString& insertText,
-                        const QDateTime& created, QStringList& notes) {
-    return OdtMerge(path, values, notes).run(insertText, created);
+PackageMergeResult mergeOdtPackage(const QString& path, const MergeValues& values,
+                                   const QString& insertText, const QDateTime& created,
+                                   QStringList& notes) {
+    OdtMerge merge(path, values, notes);
+    const QString error = merge.run(insertText, created);
+    return {error, !error.isEmpty() && merge.writeFailed()};
 }
 
 } // namespace pv

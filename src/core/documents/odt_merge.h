@@ -4,6 +4,7 @@
 // is put at the start, and the creation date and stale statistics are replaced.
 
 #include "core/documents/merge_values.h"
+#include "core/documents/package_merge_result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,8 +12,9 @@
 
 namespace pv {
 
-// Empty on success, else why the package could not be merged.
-QString mergeOdtPackage(const QString& path, const MergeValues& values, const QString& insertText,
-                        const QDateTime& created, QStringList& notes);
+// Why the package could not be merged, if it could not.
+PackageMergeResult mergeOdtPackage(const QString& path, const MergeValues& values,
+                                   const QString& insertText, const QDateTime& created,
+                                   QStringList& notes);
 
 } // namespace pv

@@ -15,6 +15,12 @@ QString zipErrorText(int code) {
     return text;
 }
 
+// The archive is written to a temporary file that then replaces it.
+bool isWriteError(int code) {
+    return code == ZIP_ER_TMPOPEN || code == ZIP_ER_WRITE || code == ZIP_ER_CLOSE ||
+           code == ZIP_ER_RENAME;
+}
+
 } // namespace
 
 ZipPackage::ZipPackage(const QString& path, Mode mode) : m_path(path) {
@@ -104,6 +110,7 @@ bool ZipPackage::commit(QString* error) {
     if (zip_close(m_zip) != 0) {
         if (error)
             *error = QString::fromUtf8(zip_strerror(m_zip));
+        m_writeFailed = isWriteError(zip_error_code_zip(zip_get_error(m_zip)));
         zip_discard(m_zip);
         m_zip = nullptr;
         return false;

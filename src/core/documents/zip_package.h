@@ -36,11 +36,15 @@ public:
     bool write(const QString& name, const QByteArray& content, QString* error = nullptr);
     // Writes the archive with its new parts (Update mode).
     bool commit(QString* error = nullptr);
+    // After a failed commit: whether writing the archive failed (a full disk, say) rather than
+    // reading the parts it keeps.
+    bool writeFailed() const { return m_writeFailed; }
 
 private:
     zip* m_zip = nullptr;
     QString m_path;
     QString m_openError;
+    bool m_writeFailed = false;
     // libzip reads the new contents only when the archive is written.
     std::list<QByteArray> m_pending;
 };
