@@ -31,11 +31,14 @@ QString typeFolder(int number) {
     return QStringLiteral("type") + QString::number(number);
 }
 
-// Lists one type folder; true when the busy window's Cancel was pressed meanwhile. A folder
-// whose listing fails has been logged by the facade and the walk goes on.
+// Lists one type folder; true when the walk must end: the busy window's Cancel was pressed
+// meanwhile, or the server has gone. A folder whose listing fails has been logged by the facade;
+// the walk goes on past it only while the server still answers.
 bool listTypeFolder(ConnectionContext& context, int number) {
-    context.facade.FtpListFolder(typeFolder(number));
-    return context.cancelFlags.busyCancel;
+    FtpFacade& facade = context.facade;
+    if (!facade.FtpListFolder(typeFolder(number)) && !context.cancelFlags.busyCancel)
+        facade.FtpNoop(); // a server that has gone is then shown as lost
+    return context.cancelFlags.busyCancel || !facade.FtpIsConnected();
 }
 
 // The folders of the user's permission record; how many were listed.
@@ -50,11 +53,11 @@ int listPermittedFolders(ConnectionContext& context) {
         const int number = leadingDigitsValue(field);
         if (number <= 0)
             continue;
-        listTypeFolder(context, number);
+        const bool walkEnds = listTypeFolder(context, number);
         ++listed;
         lastListed = number;
         context.connectedFolders += u' ' + field + u',';
-        if (context.cancelFlags.busyCancel)
+        if (walkEnds)
             break;
         if (number == ownType)
             ownTypeFound = true;
@@ -63,8 +66,8 @@ int listPermittedFolders(ConnectionContext& context) {
 
     // A user whose own type is not among exactly one permitted folder works on that folder's
     // type for this session.
-    if (!context.cancelFlags.busyCancel && !ownTypeFound && userType.size() <= kOwnTypeMaxChars &&
-        listed == 1) {
+    if (!context.cancelFlags.busyCancel && context.facade.FtpIsConnected() && !ownTypeFound &&
+        userType.size() <= kOwnTypeMaxChars && listed == 1) {
         context.settings.UserType = QString::number(lastListed);
         saveFoundJobType(context.dataFolder, context.settings.UserType);
     }
@@ -109,6 +112,10 @@ bool ConnectJobFolders(ConnectionContext& context) {
         walkJobTypeList(settings.UserType, context.connectedFolders,
                         [&](int number) { return listTypeFolder(context, number); });
     }
+    // Folders left unlisted because the server went away: a logon with part of the lists must
+    // not pass for a whole one.
+    if (!facade.FtpIsConnected())
+        return false;
 
     ui.setConnectionLine(QStringLiteral("Connected to ") + settings.Host +
                          facade.FtpGetCurrentDir());
