@@ -1,11 +1,15 @@
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
+#include "core/transfer/complete_put.h"
 #include "core/transfer/download_command.h"
+#include "core/transfer/upload_command.h"
+#include "job_rig.h"
 #include "small_file_system.h"
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -13,6 +17,7 @@
 
 using namespace pv;
 using pv::test::ConnectionRig;
+using pv::test::filesWithHidden;
 using pv::test::FtpServerFixture;
 using pv::test::FtpServerMode;
 using pv::test::FtpServerOptions;
@@ -26,21 +31,10 @@ namespace {
 const QString Me = QStringLiteral("TR001");
 const QString NoOne = QStringLiteral("     ");
 const QString DownloadFailed = QStringLiteral("*** Error:  Download Failed - ");
+const QString UploadFailed = QStringLiteral("*** Error:  Upload Failed - ");
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
-// The rig's data folder is made under `parent` (a QTemporaryDir follows TMPDIR).
-std::unique_ptr<ConnectionRig> rigIn(const QString& parent) {
-    const QByteArray old = qgetenv("TMPDIR");
-    qputenv("TMPDIR", parent.toLocal8Bit());
-    auto rig = std::make_unique<ConnectionRig>();
-    if (old.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", old);
-    return rig;
 }
 
 // Logged on to `server` with the server list holding what type3 holds: voice files as rows,
@@ -66,6 +60,21 @@ bool logOn(ConnectionRig& rig, const FtpServerFixture& server) {
     return true;
 }
 
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+QString headerOf(const QString& job) {
+    return DerivedHeaderName(job, Me, QStringLiteral("Header"));
+}
+
+void uploadFirstJob(ConnectionRig& rig) {
+    rig.localList.setSelected(0, true);
+    rig.ui.answers = {Yes};
+    mnuUploadSelClick(rig.context);
+}
+
 void downloadRowNamed(ConnectionRig& rig, const QString& name) {
     rig.serverList.setAllSelected(false);
     for (int row = 0; row < rig.serverList.count(); ++row)
@@ -84,6 +93,9 @@ private slots:
     void dataFolderTurnsReadOnly();
     void serverKilledDuringListing();
     void serverKilledDuringRename();
+    void diskFillsDuringUploadCopy_data();
+    void diskFillsDuringUploadCopy();
+    void serverKilledDuringUpload();
 
 private:
     QString onServer(const QString& name) const { return m_server.root() + "/type3/" + name; }
@@ -127,7 +139,7 @@ void TransferFaultsTest::diskFillsDuringDownload() {
     const QByteArray voice = test::randomBytes(2 * 1024 * 1024);
     QVERIFY(writeBytes(onServer(big), voice));
     QVERIFY(writeBytes(onServer(small), "small voice"));
-    const auto rig = rigIn(disk.path());
+    const auto rig = test::makeUnder<ConnectionRig>(disk.path());
     QVERIFY(logOn(*rig, m_server));
     rig->ui.answers = {Yes};
 
@@ -150,7 +162,7 @@ void TransferFaultsTest::dataFolderTurnsReadOnly() {
         QSKIP(qPrintable(disk.why()));
     const QString job = jobName("N ", 1, NoOne);
     QVERIFY(writeBytes(onServer(job), "voice one"));
-    const auto rig = rigIn(disk.path());
+    const auto rig = test::makeUnder<ConnectionRig>(disk.path());
     QVERIFY(logOn(*rig, m_server));
     rig->ui.answers = {Yes};
     QCOMPARE(disk.setReadOnly(true), QString());
@@ -169,9 +181,9 @@ void TransferFaultsTest::dataFolderTurnsReadOnly() {
     QCOMPARE(filesIn(rig->dataPath("Type3")), QStringList{jobName("D ", 1, Me)});
 }
 
-// The server dies while a large folder is listed: the folder's listing ends with a log line
-// naming the failure (the walk over the folders goes on, as with any folder that cannot be
-// listed), the list holds only what arrived, and a later logon lists the whole folder.
+// The server dies while a large folder is listed at logon: the listing's failure is logged, the
+// logon fails with the connection shown as lost and no part-filled server list left behind, and
+// a later logon lists the whole folder.
 void TransferFaultsTest::serverKilledDuringListing() {
     FtpServerFixture slow;
     QVERIFY2(slow.start(FtpServerMode::Plain, FtpServerOptions{0, 32 * 1024}),
@@ -191,13 +203,17 @@ void TransferFaultsTest::serverKilledDuringListing() {
             slow.stop();
     };
 
-    rig.facade.FtpLogon();
+    const bool loggedOn = rig.facade.FtpLogon();
 
     QVERIFY(callsWhileListing >= 3);
+    QVERIFY(!loggedOn);
     QVERIFY2(!rig.log.filter(QStringLiteral("Dir list failed: ")).isEmpty(),
              qPrintable(rig.log.join('\n')));
-    QVERIFY(rig.serverList.count() < Jobs);
-    rig.facade.FtpLogoff();
+    QVERIFY(rig.log.contains(QStringLiteral("Connection to 127.0.0.1 lost: the server does not "
+                                            "answer.")));
+    QCOMPARE(rig.serverList.count(), 0);
+    QVERIFY(!rig.facade.FtpIsConnected());
+    QVERIFY(!rig.ui.connected);
 
     FtpServerFixture again;
     QVERIFY2(again.start(FtpServerMode::Plain), qPrintable(again.error()));
@@ -259,6 +275,124 @@ void TransferFaultsTest::serverKilledDuringRename() {
     rig.facade.FtpLogoff();
     QVERIFY(logOn(rig, m_server));
     QVERIFY(rig.facade.FtpIsConnected());
+}
+
+void TransferFaultsTest::diskFillsDuringUploadCopy_data() {
+    QTest::addColumn<qsizetype>("documentBytes");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("in the middle") << qsizetype(1024 * 1024) << qint64(256 * 1024);
+    // The last 10016 bytes of the encrypted copy wait in the file's write buffer until the copy
+    // is put in place.
+    QTest::newRow("at the last bytes") << qsizetype(256 * 1024 + 10000) << qint64(260 * 1024);
+}
+
+// The disk fills while a document is encrypted for the upload (the one local copy an upload
+// makes): the upload ends with a message and log lines, nothing of the document reaches the
+// server or stays in the data folder, the job keeps its status and files, and once there is
+// room again the same upload goes through.
+void TransferFaultsTest::diskFillsDuringUploadCopy() {
+    QFETCH(qsizetype, documentBytes);
+    QFETCH(qint64, room);
+    SmallFileSystem disk(4 * 1024 * 1024);
+    if (!disk.available())
+        QSKIP(qPrintable(disk.why()));
+    const QString job = jobName("A ", 1, Me);
+    const QString header = headerOf(job);
+    const QString report = DerivedDocumentName(job, Me, false, "Report", ".doc");
+    const QByteArray reportBytes = test::randomBytes(documentBytes);
+    QVERIFY(writeBytes(onServer(jobName("D ", 1, Me)), "voice"));
+    const auto rig = test::makeUnder<ConnectionRig>(disk.path());
+    QVERIFY(test::logOnJobRig(*rig, m_server, Me, [&](ConnectionRig& r) {
+        QVERIFY(writeBytes(r.dataPath("Type3/" + job), "voice"));
+        QVERIFY(writeBytes(r.dataPath("Headers/" + header), "header"));
+        QVERIFY(writeBytes(r.dataPath("Documents/" + report), reportBytes));
+    }));
+    rig->settings.EncryptFiles = true;
+    rig->settings.EncryptPassword = QStringLiteral("attachment phrase");
+    QVERIFY(disk.fillLeaving(room));
+
+    uploadFirstJob(*rig);
+
+    const QString failure = "Encryption failed " + rig->dataPath("Documents/" + report) +
+                            ": Rijndael: Error writing output file";
+    QCOMPARE(rig->ui.messages.last().text, failure);
+    QVERIFY2(rig->log.contains("Error uploading: " + failure), qPrintable(rig->log.join('\n')));
+    QVERIFY(rig->log.contains(UploadFailed + job));
+    // The logon gave the server's voice file the local job's status.
+    QCOMPARE(filesWithHidden(m_server.root() + "/type3"), sorted({header + '_', job}));
+    QCOMPARE(rig->localList.caption(0), job);
+    QCOMPARE(filesWithHidden(rig->dataPath("Type3")), QStringList{job});
+    QCOMPARE(readBytes(rig->dataPath("Documents/" + report)), reportBytes);
+    QCOMPARE(filesWithHidden(rig->dataPath(".")), QStringList{});
+    QVERIFY(!rig->ui.progressVisible);
+
+    disk.unfill();
+    rig->ui.messages.clear();
+    uploadFirstJob(*rig);
+
+    const QString uploaded = jobName("U ", 1, Me);
+    QCOMPARE(filesWithHidden(m_server.root() + "/type3"),
+             sorted({header + '_', report + '_', uploaded}));
+    QCOMPARE(rig->localList.caption(0), uploaded);
+    QCOMPARE(filesWithHidden(rig->dataPath(".")), QStringList{});
+}
+
+// The server is killed while the voice file goes up: nothing stands under the job's name on the
+// server (started again on the same files), the local job is untouched, the failure is logged,
+// and the next logon deletes the temporary name the voice file was going up under. The upload
+// then goes through.
+void TransferFaultsTest::serverKilledDuringUpload() {
+    FtpServerFixture doomed;
+    FtpServerOptions throttled;
+    throttled.throttleBytesPerSecond = 256 * 1024;
+    QVERIFY2(doomed.start(FtpServerMode::Plain, throttled), qPrintable(doomed.error()));
+    QVERIFY(QDir().mkpath(doomed.root() + "/type3"));
+    const QString job = jobName("A ", 1, Me);
+    const QString header = headerOf(job);
+    const QString uploaded = jobName("U ", 1, Me);
+    const QByteArray voice = test::randomBytes(2 * 1024 * 1024);
+    ConnectionRig rig;
+    QVERIFY(test::logOnJobRig(rig, doomed, Me, [&](ConnectionRig& r) {
+        QVERIFY(writeBytes(r.dataPath("Type3/" + job), voice));
+        QVERIFY(writeBytes(r.dataPath("Headers/" + header), "header"));
+    }));
+    rig.settings.ResponseTimeout = 2;
+    test::stopServerMidUpload(rig, doomed, uploaded);
+
+    uploadFirstJob(rig);
+
+    QCOMPARE(doomed.port(), 0);
+    QVERIFY(rig.log.contains(UploadFailed + job));
+    QCOMPARE(rig.localList.caption(0), job);
+    QCOMPARE(filesWithHidden(rig.dataPath("Type3")), QStringList{job});
+    QCOMPARE(readBytes(rig.dataPath("Type3/" + job)), voice);
+    QCOMPARE(readBytes(rig.dataPath("Headers/" + header)), QByteArray("header"));
+    QVERIFY(!rig.ui.progressVisible);
+    QVERIFY(QFile::exists(rig.dataPath("leftover_uploads.txt")));
+
+    FtpServerFixture again;
+    FtpServerOptions sameFiles;
+    sameFiles.root = doomed.root();
+    QVERIFY2(again.start(FtpServerMode::Plain, sameFiles), qPrintable(again.error()));
+    const QStringList left = filesWithHidden(again.root() + "/type3");
+    QCOMPARE(left.filter(QRegularExpression("^[^.]")), QStringList{header});
+    QCOMPARE(left.filter(QRegularExpression("^\\.")).size(), 1);
+    QVERIFY(isTemporaryPutName(left.filter(QRegularExpression("^\\.")).first()));
+
+    rig.ui.onProcessEvents = {};
+    again.applyTo(rig.settings);
+    QVERIFY(rig.facade.FtpLogon());
+    QCOMPARE(filesWithHidden(again.root() + "/type3").filter(QRegularExpression("^\\.")),
+             QStringList{});
+    QVERIFY(!QFile::exists(rig.dataPath("leftover_uploads.txt")));
+
+    test::listServerFolders(rig, again.root());
+    uploadFirstJob(rig);
+    const QStringList after = filesWithHidden(again.root() + "/type3");
+    QVERIFY2(after.contains(uploaded) && after.filter(QRegularExpression("^\\.")).isEmpty(),
+             qPrintable(after.join(", ")));
+    QCOMPARE(readBytes(again.root() + "/type3/" + uploaded), voice);
+    QCOMPARE(rig.localList.caption(0), uploaded);
 }
 
 QTEST_GUILESS_MAIN(TransferFaultsTest)

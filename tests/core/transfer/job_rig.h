@@ -31,27 +31,49 @@ inline void listServerFolders(ConnectionRig& rig, const QString& serverRoot) {
     }
 }
 
-// The user `transId` ("Tom Typist") of job type 3; `prepare` runs before the logon, to put the
-// local files in place. Null when the logon fails.
+// The user `transId` ("Tom Typist") of job type 3 logged on to `server`; `prepare` runs before
+// the logon, to put the local files in place. False when the logon fails.
+inline bool logOnJobRig(ConnectionRig& rig, const FtpServerFixture& server, const QString& transId,
+                        const std::function<void(ConnectionRig&)>& prepare = nullptr) {
+    server.applyTo(rig.settings);
+    rig.settings.UserType = QStringLiteral("3");
+    rig.settings.TransID = transId;
+    if (prepare)
+        prepare(rig);
+    if (!rig.facade.FtpLogon())
+        return false;
+    rig.permissions.list = {permissionRecord(transId, "Tom Typist", "03", "00")};
+    rig.context.connectedFolders = QStringLiteral(" 03");
+    listServerFolders(rig, server.root());
+    LoadLocalFiles(rig.localStore, QString());
+    SortList(rig.localList, true, ColFileName);
+    rig.log.clear();
+    rig.ui.messages.clear();
+    return true;
+}
+
+// Stops `server` from the rig's event pump once a few blocks of the file going up under
+// `fileName` have moved: a server that goes away in the middle of an upload.
+inline void stopServerMidUpload(ConnectionRig& rig, FtpServerFixture& server,
+                                const QString& fileName) {
+    auto bytesAtStart = std::make_shared<qsizetype>(-1);
+    rig.ui.onProcessEvents = [&rig, &server, fileName, bytesAtStart] {
+        if (server.port() == 0 || rig.ui.progressFileNames.isEmpty() ||
+            rig.ui.progressFileNames.last() != QStringLiteral("FileName:  ") + fileName)
+            return;
+        if (*bytesAtStart < 0)
+            *bytesAtStart = rig.ui.progressBytes.size();
+        else if (rig.ui.progressBytes.size() > *bytesAtStart + 2)
+            server.stop();
+    };
+}
+
+// The same on a rig of its own; null when the logon fails.
 inline std::unique_ptr<ConnectionRig>
 loggedOnJobRig(const FtpServerFixture& server, const QString& transId,
                const std::function<void(ConnectionRig&)>& prepare = nullptr) {
     auto rig = std::make_unique<ConnectionRig>();
-    server.applyTo(rig->settings);
-    rig->settings.UserType = QStringLiteral("3");
-    rig->settings.TransID = transId;
-    if (prepare)
-        prepare(*rig);
-    if (!rig->facade.FtpLogon())
-        return nullptr;
-    rig->permissions.list = {permissionRecord(transId, "Tom Typist", "03", "00")};
-    rig->context.connectedFolders = QStringLiteral(" 03");
-    listServerFolders(*rig, server.root());
-    LoadLocalFiles(rig->localStore, QString());
-    SortList(rig->localList, true, ColFileName);
-    rig->log.clear();
-    rig->ui.messages.clear();
-    return rig;
+    return logOnJobRig(*rig, server, transId, prepare) ? std::move(rig) : nullptr;
 }
 
 } // namespace pv::test

@@ -584,16 +584,7 @@ void UploadCommandTest::serverStopsMidDocument() {
     QVERIFY(rig);
     ConnectionRig& r = *rig;
     r.settings.ResponseTimeout = 2;
-    qsizetype bytesAtStart = -1;
-    r.ui.onProcessEvents = [&r, &slow, &report, &bytesAtStart] {
-        if (slow.port() == 0 || r.ui.progressFileNames.isEmpty() ||
-            r.ui.progressFileNames.last() != "FileName:  " + report)
-            return;
-        if (bytesAtStart < 0)
-            bytesAtStart = r.ui.progressBytes.size();
-        else if (r.ui.progressBytes.size() > bytesAtStart + 2)
-            slow.stop();
-    };
+    test::stopServerMidUpload(r, slow, report);
     r.localList.setSelected(0, true);
     r.ui.answers = {Yes};
 
