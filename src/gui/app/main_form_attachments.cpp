@@ -11,7 +11,6 @@
 #include "gui/ui/qt_user_interface.h"
 
 #include <QMenu>
-#include <QStyle>
 
 namespace pv {
 
@@ -27,7 +26,6 @@ void TfrmMainForm::createAttachmentActions() {
     btnEditWordDoc =
         named(addCommand(tr("View Attached Documents"), &TfrmMainForm::mnuEditWordDocClick),
               "btnEditWordDoc");
-    btnEditWordDoc->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     pmnuEditWordDoc =
         named(addCommand(tr("View Attached &Documents"), &TfrmMainForm::mnuEditWordDocClick),
               "pmnuEditWordDoc");

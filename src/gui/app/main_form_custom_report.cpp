@@ -4,15 +4,12 @@
 #include "gui/reports/report_form.h"
 #include "gui/ui/qt_user_interface.h"
 
-#include <QStyle>
-
 namespace pv {
 
 void TfrmMainForm::createCustomReportActions() {
     mnuCustomReport = addCommand(tr("&Custom Report"), &TfrmMainForm::mnuCustomReportClick,
                                  QKeySequence(Qt::CTRL | Qt::Key_C));
     btnCustomReport = addCommand(tr("Custom Report"), &TfrmMainForm::mnuCustomReportClick);
-    btnCustomReport->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
 }
 
 void TfrmMainForm::mnuCustomReportClick() {

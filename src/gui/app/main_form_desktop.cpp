@@ -9,15 +9,10 @@
 #include "gui/app/main_form.h"
 #include "gui/jobs/cell_tool_tips.h"
 #include "gui/jobs/column_fit.h"
+#include "gui/ui/themed_icon.h"
 
 #include <QApplication>
 #include <QSettings>
-
-// The icons live in a static library; their resource is registered by hand (outside any
-// namespace, as the macro requires).
-static void registerOwnIcons() {
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace pv {
 
@@ -33,19 +28,9 @@ QSettings desktopSettings() {
 const QString ServerListName = QStringLiteral("server");
 const QString LocalListName = QStringLiteral("local");
 
-// The desktop theme's icon of that freedesktop name; else the program's own drawing of it;
-// else the icon the action has.
-QIcon themedIcon(const QString& name, const QIcon& lastResort) {
-    QIcon own(QStringLiteral(":/parlevox/icons/%1.svg").arg(name));
-    if (own.pixmap(QSize(16, 16)).isNull())
-        own = lastResort;
-    return QIcon::fromTheme(name, own);
-}
-
 } // namespace
 
 void TfrmMainForm::addDesktopConveniences() {
-    registerOwnIcons();
     mnuContents->setShortcut(QKeySequence::HelpContents);
     // Ctrl+Q by name: not every platform theme binds the standard Quit key.
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -54,7 +39,7 @@ void TfrmMainForm::addDesktopConveniences() {
     RefreshFocusedList->setShortcutContext(Qt::WindowShortcut);
     addAction(RefreshFocusedList); // a key only: the pop-up menus keep their own Refresh items
 
-    const std::initializer_list<std::pair<QAction*, const char*>> icons{
+    setThemedIcons({
         {ConnectButton, "network-connect"},
         {mnuConnectToFTP, "network-connect"},
         {btnDownloadAll, "go-down"},
@@ -92,9 +77,18 @@ void TfrmMainForm::addDesktopConveniences() {
         {mnuProperties, "document-properties"},
         {mnuShowFolder, "folder-open"},
         {mnuOnlineHelp, "help-browser"},
-    };
-    for (const auto& [action, name] : icons)
-        action->setIcon(themedIcon(QLatin1String(name), action->icon()));
+        {btnEditWordDoc, "mail-attachment"},
+        {mnuEditWordDoc, "mail-attachment"},
+        {pmnuEditWordDoc, "mail-attachment"},
+        {pmnuAttachFile, "list-add"},
+        {ViewAllAttachments1, "folder-open"},
+        {btnFilebinder, "system-file-manager"},
+        {mnuFilebinder, "system-file-manager"},
+        {btnCustomReport, "x-office-spreadsheet"},
+        {mnuCustomReport, "x-office-spreadsheet"},
+        {btnSettings, "preferences-system"},
+        {mnuSettings, "preferences-system"},
+    });
 
     for (JobListPane* pane : {&m_server, &m_local}) {
         new ColumnFit(pane->report, {ColFileName}); // the name column's width is a setting

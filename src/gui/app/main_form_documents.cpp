@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
-#include <QStyle>
 
 namespace pv {
 
@@ -28,42 +27,32 @@ void TfrmMainForm::createDocumentActions() {
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    const auto icon = [this](QAction* action, QStyle::StandardPixmap pixmap) {
-        action->setIcon(style()->standardIcon(pixmap));
-        return action;
-    };
     mnuTranscribe = named(addCommand(tr("&Transcribe File"), &TfrmMainForm::mnuTranscribeClick,
                                      QKeySequence(Qt::CTRL | Qt::Key_T)),
                           "mnuTranscribe");
-    btnTranscribe = named(icon(addCommand(tr("Transcribe File"), &TfrmMainForm::mnuTranscribeClick),
-                               QStyle::SP_FileDialogDetailedView),
+    btnTranscribe = named(addCommand(tr("Transcribe File"), &TfrmMainForm::mnuTranscribeClick),
                           "btnTranscribe");
     mnuOpenSoundDeck =
         named(addCommand(tr("&Play Voice File"), &TfrmMainForm::mnuOpenSoundDeckClick,
                          QKeySequence(Qt::CTRL | Qt::Key_P)),
               "mnuOpenSoundDeck");
-    btnSoundDeck =
-        named(icon(addCommand(tr("Play Voice File"), &TfrmMainForm::mnuOpenSoundDeckClick),
-                   QStyle::SP_MediaPlay),
-              "btnSoundDeck");
+    btnSoundDeck = named(addCommand(tr("Play Voice File"), &TfrmMainForm::mnuOpenSoundDeckClick),
+                         "btnSoundDeck");
     PlaySoundFile1 = named(addCommand(tr("&Play Sound File"), &TfrmMainForm::mnuOpenSoundDeckClick),
                            "PlaySoundFile1");
     mnuNewWordDoc = named(addCommand(tr("Create &New Document"), &TfrmMainForm::mnuNewWordDocClick,
                                      QKeySequence(Qt::CTRL | Qt::Key_N)),
                           "mnuNewWordDoc");
-    btnNewWordDoc =
-        named(icon(addCommand(tr("Create New Document"), &TfrmMainForm::mnuNewWordDocClick),
-                   QStyle::SP_FileIcon),
-              "btnNewWordDoc");
+    btnNewWordDoc = named(addCommand(tr("Create New Document"), &TfrmMainForm::mnuNewWordDocClick),
+                          "btnNewWordDoc");
     pmnuNewWordDoc =
         named(addCommand(tr("Create &New Document"), &TfrmMainForm::mnuNewWordDocClick),
               "pmnuNewWordDoc");
     mnuProperties = named(addCommand(tr("P&roperties"), &TfrmMainForm::mnuPropertiesClick,
                                      QKeySequence(Qt::CTRL | Qt::Key_R)),
                           "mnuProperties");
-    btnProperties = named(icon(addCommand(tr("Properties"), &TfrmMainForm::mnuPropertiesClick),
-                               QStyle::SP_FileDialogInfoView),
-                          "btnProperties");
+    btnProperties =
+        named(addCommand(tr("Properties"), &TfrmMainForm::mnuPropertiesClick), "btnProperties");
     pmnuProperties =
         named(addCommand(tr("P&roperties"), &TfrmMainForm::mnuPropertiesClick), "pmnuProperties");
     mnuShowFolder = named(addCommand(tr("&Show in Folder"), &TfrmMainForm::mnuShowFolderClick),
@@ -72,10 +61,8 @@ void TfrmMainForm::createDocumentActions() {
                            "pmnuShowFolder");
     mnuFilebinder = named(addCommand(tr("&Document Manager"), &TfrmMainForm::mnuFilebinderClick),
                           "mnuFilebinder");
-    btnFilebinder =
-        named(icon(addCommand(tr("Document Manager"), &TfrmMainForm::mnuFilebinderClick),
-                   QStyle::SP_DirOpenIcon),
-              "btnFilebinder");
+    btnFilebinder = named(addCommand(tr("Document Manager"), &TfrmMainForm::mnuFilebinderClick),
+                          "btnFilebinder");
     mnuOnlineHelp =
         named(addCommand(tr("&Online Help"), &TfrmMainForm::mnuOnlineHelpClick), "mnuOnlineHelp");
 }

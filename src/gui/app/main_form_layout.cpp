@@ -48,8 +48,7 @@ QAction* TfrmMainForm::addCommand(const QString& text, void (TfrmMainForm::*slot
 
 void TfrmMainForm::createActions() {
     mnuConnectToFTP = addCommand(tr("Connect to &FTP"), &TfrmMainForm::mnuConnectToFTPClick);
-    ConnectButton =
-        new QAction(style()->standardIcon(QStyle::SP_DriveNetIcon), tr("Connect"), this);
+    ConnectButton = new QAction(tr("Connect"), this);
     ConnectButton->setCheckable(true);
     ConnectButton->setToolTip(tr("Connect to FTP"));
     connect(ConnectButton, &QAction::triggered, this, &TfrmMainForm::ConnectButtonClick);
@@ -68,26 +67,20 @@ void TfrmMainForm::createActions() {
     mnuAbout = addCommand(tr("&About"), &TfrmMainForm::mnuAboutClick);
 
     btnTips = addCommand(tr("Tips"), &TfrmMainForm::mnuShowTipsClick);
-    btnTips->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     btnHelp = addCommand(tr("Help"), &TfrmMainForm::mnuContentsClick);
-    btnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     btnAbout = addCommand(tr("About"), &TfrmMainForm::mnuAboutClick);
-    btnAbout->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
     mnuDnldNewFiles =
         addCommand(tr("&Download All New Dictations"), &TfrmMainForm::mnuDnldNewFilesClick);
     mnuDnldSelFiles =
         addCommand(tr("Download &Selected Dictations"), &TfrmMainForm::mnuDnldSelFilesClick);
     btnDownloadAll = addCommand(tr("Download New Files"), &TfrmMainForm::mnuDnldNewFilesClick);
-    btnDownloadAll->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     btnDownloadSel = addCommand(tr("Download Selected Files"), &TfrmMainForm::mnuDnldSelFilesClick);
-    btnDownloadSel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     pmnuDownloadNew = addCommand(tr("Download New Files"), &TfrmMainForm::mnuDnldNewFilesClick);
     pmnuDownloadSel =
         addCommand(tr("Download Selected Files"), &TfrmMainForm::mnuDnldSelFilesClick);
     mnuPurgeFiles = addCommand(tr("&Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
     PurgeButton = addCommand(tr("Purge Files"), &TfrmMainForm::mnuPurgeFilesClick);
-    PurgeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     pmnuDeleteFiles1 =
         addCommand(tr("Delete Selected Files"), &TfrmMainForm::pmnuDeleteFiles1Click);
     pmnuRefresh1 = addCommand(tr("Refresh"), &TfrmMainForm::pmnuRefresh1Click);

@@ -9,7 +9,6 @@
 #include "gui/ui/qt_user_interface.h"
 
 #include <QMenu>
-#include <QStyle>
 
 namespace pv {
 
@@ -20,18 +19,15 @@ const QString LocalFilesReportCaption = QStringLiteral("&Report of Local Files")
 void TfrmMainForm::createReportActions() {
     mnuQuickReport = addCommand(tr("&Quick Report"), &TfrmMainForm::mnuQuickReportClick);
     btnQuickReport = addCommand(tr("Quick Report"), &TfrmMainForm::mnuQuickReportClick);
-    btnQuickReport->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     pmnuReport1 = addCommand(LocalFilesReportCaption, &TfrmMainForm::pmnuReport2Click);
     pmnuReport2 = addCommand(tr("&Report of FTP Files"), &TfrmMainForm::pmnuReport2Click);
     mnuFind =
         addCommand(tr("&Find"), &TfrmMainForm::mnuFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
     btnFind = addCommand(tr("Find"), &TfrmMainForm::mnuFindClick);
-    btnFind->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     mnuFindNext =
         addCommand(tr("Find Next"), &TfrmMainForm::mnuFindNextClick, QKeySequence(Qt::Key_F3));
     mnuStatusSummary = addCommand(tr("S&tatus Summary"), &TfrmMainForm::mnuStatusSummaryClick);
     btnStatus = addCommand(tr("Status Summary"), &TfrmMainForm::mnuStatusSummaryClick);
-    btnStatus->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
 }
 
 // Created at start-up and kept for the program run; the synchronisation of the server names

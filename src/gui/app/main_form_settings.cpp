@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStyle>
 
 namespace pv {
 
@@ -25,7 +24,6 @@ void TfrmMainForm::createSettingsActions() {
     mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
     btnSettings = addCommand(tr("Settings"), &TfrmMainForm::mnuSettingsClick);
     btnSettings->setObjectName(QStringLiteral("btnSettings"));
-    btnSettings->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 TfrmSettings& TfrmMainForm::settingsForm() {

@@ -8,7 +8,6 @@
 
 #include <QDropEvent>
 #include <QMenu>
-#include <QStyle>
 
 namespace pv {
 
@@ -26,11 +25,9 @@ void TfrmMainForm::createUploadAndStatusActions() {
     btnUploadAll =
         named(addCommand(tr("Upload All New Attachments"), &TfrmMainForm::mnuUploadAllClick),
               "btnUploadAll");
-    btnUploadAll->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     btnUploadSel =
         named(addCommand(tr("Upload Selected Attachments"), &TfrmMainForm::mnuUploadSelClick),
               "btnUploadSel");
-    btnUploadSel->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     pmnuUploadAll =
         named(addCommand(tr("Upload All New Attachments"), &TfrmMainForm::mnuUploadAllClick),
               "pmnuUploadAll");

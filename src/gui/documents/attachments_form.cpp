@@ -6,6 +6,7 @@
 #include "gui/companions/copy_files_animation.h"
 #include "gui/companions/pause_window.h"
 #include "gui/documents/attachment_icons.h"
+#include "gui/ui/themed_icon.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -18,7 +19,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -93,45 +93,43 @@ TfrmAttachments::TfrmAttachments(AttachmentsServices services, QWidget* parent)
 void TfrmAttachments::createActions() {
     const auto command = [this](const QString& caption, const QString& hint, const char* name,
                                 void (TfrmAttachments::*slot)(), const QKeySequence& shortcut,
-                                QStyle::StandardPixmap icon) {
+                                const char* icon) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setIcon(style()->standardIcon(icon));
+        action->setIcon(themedIcon(QLatin1String(icon)));
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
         return action;
     };
     mnuAdd = command(tr("&Add External Document"), tr("Add External Document"), "mnuAdd",
-                     &TfrmAttachments::mnuAddClick, QKeySequence(Qt::CTRL | Qt::Key_A),
-                     QStyle::SP_DialogOpenButton);
-    mnuNew = command(tr("Create &New Document"), tr("Create New Document"), "mnuNew",
-                     &TfrmAttachments::mnuNewClick, QKeySequence(Qt::CTRL | Qt::Key_N),
-                     QStyle::SP_FileIcon);
+                     &TfrmAttachments::mnuAddClick, QKeySequence(Qt::CTRL | Qt::Key_A), "list-add");
+    mnuNew =
+        command(tr("Create &New Document"), tr("Create New Document"), "mnuNew",
+                &TfrmAttachments::mnuNewClick, QKeySequence(Qt::CTRL | Qt::Key_N), "document-new");
     mnuEdit = command(tr("&Edit Document"), tr("Edit Document"), "mnuEdit",
                       &TfrmAttachments::mnuEditClick, QKeySequence(Qt::CTRL | Qt::Key_E),
-                      QStyle::SP_FileDialogDetailedView);
-    mnuDelete = command(tr("&Delete Document"), tr("Delete Document"), "mnuDelete",
-                        &TfrmAttachments::mnuDeleteClick, QKeySequence(Qt::Key_Delete),
-                        QStyle::SP_TrashIcon);
+                      "document-edit");
+    mnuDelete =
+        command(tr("&Delete Document"), tr("Delete Document"), "mnuDelete",
+                &TfrmAttachments::mnuDeleteClick, QKeySequence(Qt::Key_Delete), "edit-delete");
     mnuPrint =
         command(tr("&Print"), tr("Print Document"), "mnuPrint", &TfrmAttachments::mnuPrintClick,
-                QKeySequence(Qt::CTRL | Qt::Key_P), QStyle::SP_FileDialogListView);
+                QKeySequence(Qt::CTRL | Qt::Key_P), "document-print");
     mnuProp =
         command(tr("P&roperties"), tr("File Properties"), "mnuProp", &TfrmAttachments::mnuPropClick,
-                QKeySequence(Qt::CTRL | Qt::Key_R), QStyle::SP_FileDialogInfoView);
+                QKeySequence(Qt::CTRL | Qt::Key_R), "document-properties");
     mnuPlay = command(tr("Play &Sound File"), tr("Play Sound File"), "mnuPlay",
                       &TfrmAttachments::mnuPlayClick, QKeySequence(Qt::CTRL | Qt::Key_S),
-                      QStyle::SP_MediaPlay);
-    mnuSettings =
-        command(tr("&Settings"), tr("Settings"), "mnuSettings", &TfrmAttachments::mnuSettingsClick,
-                {}, QStyle::SP_FileDialogContentsView);
+                      "media-playback-start");
+    mnuSettings = command(tr("&Settings"), tr("Settings"), "mnuSettings",
+                          &TfrmAttachments::mnuSettingsClick, {}, "preferences-system");
     pmnuShowFolder = command(tr("Show in &Folder"), tr("Show in Folder"), "pmnuShowFolder",
-                             &TfrmAttachments::pmnuShowFolderClick, {}, QStyle::SP_DirOpenIcon);
+                             &TfrmAttachments::pmnuShowFolderClick, {}, "folder-open");
     mnuExit = command(tr("E&xit"), tr("Close Window"), "mnuExit", &TfrmAttachments::mnuExitClick,
-                      {}, QStyle::SP_DialogCloseButton);
+                      {}, "window-close");
 }
 
 void TfrmAttachments::createMenus() {

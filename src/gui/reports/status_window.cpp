@@ -3,12 +3,12 @@
 #include "core/reports/status_summary_reports.h"
 #include "core/ui/user_interface.h"
 #include "gui/reports/summary_table_model.h"
+#include "gui/ui/themed_icon.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -63,19 +63,17 @@ void TfrmStatus::createToolBar() {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto button = [&](QStyle::StandardPixmap icon, const QString& text, auto slot) {
-        QAction* action = bar->addAction(style()->standardIcon(icon), text, this, slot);
+    const auto button = [&](const char* icon, const QString& text, auto slot) {
+        QAction* action = bar->addAction(themedIcon(QLatin1String(icon)), text, this, slot);
         action->setObjectName(QStringLiteral("btn") + QString(text).remove(u' '));
         return action;
     };
-    btnSummaryReport = button(QStyle::SP_FileDialogListView, QStringLiteral("Summary Report"),
+    btnSummaryReport = button("x-office-document", QStringLiteral("Summary Report"),
                               &TfrmStatus::btnSummaryReportClick);
-    btnDetailReport = button(QStyle::SP_FileDialogDetailedView, QStringLiteral("Detail Report"),
+    btnDetailReport = button("x-office-spreadsheet", QStringLiteral("Detail Report"),
                              &TfrmStatus::btnDetailReportClick);
-    btnHelp =
-        button(QStyle::SP_DialogHelpButton, QStringLiteral("Help"), &TfrmStatus::btnHelpClick);
-    btnClose =
-        button(QStyle::SP_DialogCloseButton, QStringLiteral("Close"), &TfrmStatus::btnCloseClick);
+    btnHelp = button("help-contents", QStringLiteral("Help"), &TfrmStatus::btnHelpClick);
+    btnClose = button("window-close", QStringLiteral("Close"), &TfrmStatus::btnCloseClick);
 }
 
 QTreeView* TfrmStatus::createList(SummaryTab tab) {

@@ -1,7 +1,7 @@
 // The desktop conveniences of the main window: F1, F5 and Ctrl+Q reach their commands, a status
 // text too long for its panel is cut with the whole text in the tooltip, job-list columns fit
-// their contents until the user sizes them, cut cells show their whole text as a tooltip, and
-// the list that had the focus has it again in the next run.
+// their contents until the user sizes them, cut cells show their whole text as a tooltip, the
+// list that had the focus has it again in the next run, and every icon paints.
 
 #include "core/ui/job_columns.h"
 #include "gui/app/data_folder_start.h"
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace pv;
 
@@ -87,6 +88,24 @@ private slots:
         QApplication::setActiveWindow(&form); // the scan's busy window took it
         QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!form.isVisible());
+    }
+
+    // Icons come from the desktop's theme, else from the program's own drawings: no tool-bar
+    // button is blank, and no menu item's icon paints nothing.
+    void iconsPaint() {
+        TfrmMainForm form(enterDataFolder().path);
+        const QList<QToolBar*> bars = form.findChildren<QToolBar*>();
+        QVERIFY(bars.size() >= 2); // the main window's and the status summary's
+        for (QToolBar* bar : bars)
+            for (QAction* action : bar->actions())
+                if (!action->isSeparator())
+                    QVERIFY2(!action->icon().pixmap(bar->iconSize()).isNull(),
+                             qPrintable(action->text()));
+        for (QAction* menu : form.menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (!item->icon().isNull())
+                    QVERIFY2(!item->icon().pixmap(QSize(16, 16)).isNull(),
+                             qPrintable(item->text()));
     }
 
     void longStatusTextIsElided() {

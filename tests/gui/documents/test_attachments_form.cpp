@@ -94,8 +94,12 @@ void TestAttachmentsForm::layout() {
     QCOMPARE(captions, (QStringList{Pending, Signed, Notes, Reviewed}));
     QStringList hints;
     for (QAction* action : m_window->ToolBar1->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             hints << action->toolTip();
+            // The desktop theme's icon, else the program's own drawing of it.
+            QVERIFY2(!action->icon().pixmap(m_window->ToolBar1->iconSize()).isNull(),
+                     qPrintable(action->toolTip()));
+        }
     QCOMPARE(hints, (QStringList{"Add External Document", "Create New Document", "Edit Document",
                                  "Delete Document", "Print Document", "File Properties",
                                  "Play Sound File", "Settings", "Close Window"}));
