@@ -15,6 +15,12 @@ QString ElidedLabel::shownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(room, 0));
 }
 
+int ElidedLabel::wholeTextWidth() const {
+    const QMargins around = contentsMargins();
+    return fontMetrics().horizontalAdvance(text()) + 2 * (margin() + Padding) + around.left() +
+           around.right() + 2 * frameWidth();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     const QString shown = shownText();

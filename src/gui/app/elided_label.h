@@ -14,6 +14,9 @@ public:
     // The text as the panel shows it at its present width.
     QString shownText() const;
 
+    // The width at which the panel shows its present text whole.
+    int wholeTextWidth() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

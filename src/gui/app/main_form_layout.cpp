@@ -19,12 +19,22 @@ namespace {
 constexpr int ServerListMinimumHeight = 100;
 constexpr int ServerListMinimumWidth = 200;
 
-QLabel* addPanel(QStatusBar* bar, const QString& text, int width) {
+enum class PanelEnd { Fixed, ToTheRightEdge };
+
+// A panel of the design's width, widened where the desktop's font needs more for its first
+// text; the last panel of a bar reaches the bar's right edge, as a Windows status bar's does.
+QLabel* addPanel(QStatusBar* bar, const QString& text, int width, PanelEnd end = PanelEnd::Fixed) {
     auto* panel = new ElidedLabel(text, bar);
-    panel->setFixedWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(panel);
+    width = qMax(width, panel->wholeTextWidth());
+    if (end == PanelEnd::Fixed) {
+        panel->setFixedWidth(width);
+        bar->addWidget(panel);
+    } else {
+        panel->setMinimumWidth(width);
+        bar->addWidget(panel, 1);
+    }
     return panel;
 }
 
@@ -236,15 +246,17 @@ void TfrmMainForm::createCentralArea() {
     layout->setSpacing(0);
 
     auto* Panel1 = new QWidget(central);
-    Panel1->setFixedHeight(20);
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     StatusBarFTP = new QStatusBar(Panel1);
     StatusBarFTP->setSizeGripEnabled(false);
     m_ftpPanels << addPanel(StatusBarFTP, tr("FTP Server Files"), 90)
                 << addPanel(StatusBarFTP, tr("Status:  Not Connected"), 250)
-                << addPanel(StatusBarFTP, QString(), 100);
+                << addPanel(StatusBarFTP, QString(), 100, PanelEnd::ToTheRightEdge);
     panelLayout->addWidget(StatusBarFTP);
+    // 20 pixels high, or as high as the desktop's font needs: a lower bar cuts off the
+    // underscores of the job names it shows.
+    Panel1->setFixedHeight(qMax(20, StatusBarFTP->sizeHint().height()));
     ProgressBar1 = new QProgressBar(Panel1);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setGeometry(0, 1, 88, 17);
@@ -317,7 +329,7 @@ void TfrmMainForm::createStatusBars() {
     m_statusPanels << addPanel(StatusBar1, tr("Jobs:"), 170)
                    << addPanel(StatusBar1, tr("Size:"), 120)
                    << addPanel(StatusBar1, tr("Length:"), 150)
-                   << addPanel(StatusBar1, tr("FTP:"), 50);
+                   << addPanel(StatusBar1, tr("FTP:"), 50, PanelEnd::ToTheRightEdge);
 }
 
 } // namespace pv

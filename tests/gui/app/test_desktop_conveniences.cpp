@@ -129,6 +129,29 @@ private slots:
         panel->repaint();
         QCOMPARE(panel->shownText(), QStringLiteral("Status:  Connected"));
         QVERIFY(panel->toolTip().isEmpty());
+
+        // The panels fit the desktop's font, and the last panel of each bar reaches the
+        // window's right edge, where a long line has room.
+        form.resize(1366, 768);
+        const QString connection =
+            QStringLiteral("Downloaded:  D_12140004_100220045103.wav from type2 (144KB)");
+        form.setConnectionLine(connection);
+        form.setStatusPanelText(StatusPanel::Ftp,
+                                QStringLiteral("User 00777 validated, permissions set"));
+        QTRY_VERIFY(form.width() == 1366);
+        int whole = 0;
+        for (auto* label : form.findChildren<ElidedLabel*>()) {
+            // Lower panels cut off the underscores of job names.
+            QVERIFY2(label->contentsRect().height() >= label->fontMetrics().height(),
+                     qPrintable(label->text()));
+            if (label->text() == "FTP Server Files" || label->text() == connection ||
+                label->text().startsWith("User ")) {
+                label->repaint();
+                QCOMPARE(label->shownText(), label->text());
+                ++whole;
+            }
+        }
+        QCOMPARE(whole, 3);
     }
 
     // In a data folder of its own: no name-column width has been saved there yet, so the
