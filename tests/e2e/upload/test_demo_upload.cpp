@@ -10,6 +10,7 @@
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "support/demo_service.h"
+#include "support/gui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -185,10 +186,7 @@ private slots:
         QVERIFY(!QFile::exists(QDir(m_data).filePath("x.tmp")));
 
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString folder =
-            QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-        QDir().mkpath(folder);
-        QVERIFY(form.grab().save(QDir(folder).filePath("main_window_uploaded.png")));
+        QVERIFY(test::saveScreenshot(form, "main_window_uploaded.png"));
         form.mnuConnectToFTPClick(); // disconnect
     }
 

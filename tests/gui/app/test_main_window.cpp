@@ -5,6 +5,7 @@
 #include "gui/app/application_identity.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
+#include "support/gui/screenshot.h"
 #include "support/url_catcher.h"
 
 #include <QApplication>
@@ -196,10 +197,7 @@ private slots:
         TfrmMainForm form(startedDataFolder());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString folder =
-            QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-        QDir().mkpath(folder);
-        QVERIFY(form.grab().save(QDir(folder).filePath("main_window.png")));
+        QVERIFY(test::saveScreenshot(form, "main_window.png"));
     }
 };
 

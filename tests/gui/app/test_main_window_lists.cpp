@@ -4,6 +4,7 @@
 #include "core/ui/job_columns.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
+#include "support/gui/screenshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,10 +167,7 @@ private slots:
         form.show();
         form.resize(1000, 640);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString folder =
-            QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-        QDir().mkpath(folder);
-        QVERIFY(form.grab().save(QDir(folder).filePath("main_window_local_jobs.png")));
+        QVERIFY(test::saveScreenshot(form, "main_window_local_jobs.png"));
     }
 };
 

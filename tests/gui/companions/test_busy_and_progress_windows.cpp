@@ -1,7 +1,7 @@
 #include "gui/companions/busy_window.h"
 #include "gui/companions/progress_window.h"
+#include "support/gui/screenshot.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,12 +14,6 @@ using namespace pv;
 namespace {
 
 enum class Window { Busy, Progress };
-
-void saveScreenshot(QWidget& window, const QString& name) {
-    const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-    folder.mkpath(".");
-    window.grab().save(folder.filePath(name));
-}
 
 } // namespace
 
@@ -205,14 +199,14 @@ private slots:
         busy->setPanel(BusyPanel::Folder, "Folder:  type12");
         busy->setPanel(BusyPanel::Files, "Files:  318");
         busy->setPanel(BusyPanel::Seconds, "Seconds:  7");
-        saveScreenshot(*busy, "busy_window.png");
+        QVERIFY(test::saveScreenshot(*busy, "busy_window.png"));
 
         progress->ShowProgress();
         progress->lblFileName->setText("FileName: N 07240015_100210045107.wav");
         progress->ProgressBar1->setValue(45);
         progress->lblProgress->setText("Bytes Tranferred: 1,245,184");
         progress->lblFileNum->setText("No. of Files Transferred: 3 of 7");
-        saveScreenshot(*progress, "progress_window.png");
+        QVERIFY(test::saveScreenshot(*progress, "progress_window.png"));
     }
 };
 

@@ -7,9 +7,9 @@
 #include "core/companions/portal_login.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_store.h"
+#include "support/gui/screenshot.h"
 #include "support/portal_server_fixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,11 +39,6 @@ private:
         pv::saveSettingFields(ftpbIni(), settings, {&pv::Settings::WebUser, &pv::Settings::WebPass},
                               *m_secrets);
         return settings;
-    }
-    void saveScreenshot(QWidget& widget, const QString& name) {
-        const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-        folder.mkpath(".");
-        widget.grab().save(folder.filePath(name));
     }
 
 private slots:
@@ -94,7 +89,7 @@ private slots:
         QVERIFY(login.btnRun->isEnabled());
         QVERIFY(login.memoTrack->isVisible());
         QCOMPARE(login.height(), 300);
-        saveScreenshot(login, QStringLiteral("login_failed.png"));
+        QVERIFY(pv::test::saveScreenshot(login, QStringLiteral("login_failed.png")));
 
         // A corrected password on the same dialog logs in and closes it.
         login.edtPass->setText(PortalServerFixture::Password);

@@ -1,8 +1,8 @@
 #include "gui/companions/pause_window.h"
 
 #include "gui/companions/copy_files_animation.h"
+#include "support/gui/screenshot.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
@@ -37,9 +37,7 @@ private slots:
         QCOMPARE(pause.lblCurFile->text(),
                  QString("File:  U 07240015_100210077707 Discharge.docx"));
         QTest::qWait(300);
-        const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-        folder.mkpath(".");
-        pause.grab().save(folder.filePath("pause_window.png"));
+        QVERIFY(test::saveScreenshot(pause, "pause_window.png"));
     }
 };
 

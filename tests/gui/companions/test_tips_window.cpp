@@ -1,10 +1,10 @@
 #include "gui/companions/tips_window.h"
 
 #include "gui/companions/link_label.h"
+#include "support/gui/screenshot.h"
 #include "support/scripted_ui.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -76,9 +76,7 @@ private slots:
         QCOMPARE(ui.opened, QStringList{"https://www.corvantek.example"});
         QCOMPARE(tips.Label7->palette().color(QPalette::WindowText), QColor(Qt::blue));
 
-        const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-        folder.mkpath(".");
-        tips.grab().save(folder.filePath("tips_window.png"));
+        QVERIFY(test::saveScreenshot(tips, "tips_window.png"));
     }
 };
 

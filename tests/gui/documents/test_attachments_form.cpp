@@ -5,10 +5,10 @@
 #include "core/documents/attachment_commands.h"
 #include "gui/companions/pause_window.h"
 #include "gui/documents/attachments_form.h"
+#include "support/gui/screenshot.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,9 +250,7 @@ void TestAttachmentsForm::deletingAVanishedDocumentClosesTheWindow() {
 void TestAttachmentsForm::screenshot() {
     selectRow(1);
     QTest::qWait(100);
-    const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-    folder.mkpath(".");
-    QVERIFY(m_window->grab().save(folder.filePath("attachments_window.png")));
+    QVERIFY(test::saveScreenshot(*m_window, "attachments_window.png"));
 }
 
 QTEST_MAIN(TestAttachmentsForm)

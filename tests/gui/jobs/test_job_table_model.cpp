@@ -2,9 +2,9 @@
 #include "gui/jobs/job_images.h"
 #include "gui/jobs/job_selection_sync.h"
 #include "gui/jobs/job_table_model.h"
+#include "support/gui/screenshot.h"
 
 #include <QAbstractItemModelTester>
-#include <QDir>
 #include <QHeaderView>
 #include <QPainter>
 #include <QSignalSpy>
@@ -38,12 +38,6 @@ std::vector<JobRow> sampleRows() {
 
 bool sameImage(const QVariant& decoration, const QPixmap& expected) {
     return decoration.value<QPixmap>().toImage() == expected.toImage();
-}
-
-QString screenshotPath(const QString& name) {
-    const QDir folder(qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots");
-    folder.mkpath(".");
-    return folder.filePath(name);
 }
 
 } // namespace
@@ -234,7 +228,7 @@ private slots:
         view.resize(900, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.grab().save(screenshotPath("job_list.png"));
+        QVERIFY(test::saveScreenshot(view, "job_list.png"));
 
         QPixmap sheet(StatusImageCount * 20 + StateImageCount * 16, 20);
         sheet.fill(Qt::white);
@@ -244,7 +238,7 @@ private slots:
         for (int i = 0; i < StateImageCount; ++i)
             p.drawPixmap(StatusImageCount * 20 + i * 16 + 2, 2, stateImage(i));
         p.end();
-        sheet.scaled(sheet.size() * 4).save(screenshotPath("job_images.png"));
+        QVERIFY(sheet.scaled(sheet.size() * 4).save(test::screenshotPath("job_images.png")));
     }
 };
 

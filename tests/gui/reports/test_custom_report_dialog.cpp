@@ -8,6 +8,7 @@
 #include "gui/reports/checked_date_picker.h"
 #include "gui/reports/report_form.h"
 #include "support/file_bytes.h"
+#include "support/gui/screenshot.h"
 #include "support/url_catcher.h"
 
 #include <QAbstractButton>
@@ -208,10 +209,7 @@ private slots:
             QVERIFY(dialog.isEnabled());
             QVERIFY(form.centralWidget()->isEnabled());
             dialog.chkWordStats->setChecked(true);
-            const QString folder =
-                QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-            QDir().mkpath(folder);
-            QVERIFY(dialog.grab().save(QDir(folder).filePath("custom_report_dialog.png")));
+            QVERIFY(test::saveScreenshot(dialog, "custom_report_dialog.png"));
         });
         QTest::keyClick(form.localView(), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(opened);

@@ -12,6 +12,7 @@
 #include "gui/app/main_form.h"
 #include "gui/reports/status_window.h"
 #include "support/demo_service.h"
+#include "support/gui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,13 +89,6 @@ public:
 public slots:
     void open(const QUrl& url) { paths << url.toLocalFile(); }
 };
-
-void saveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder =
-        QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(QDir(folder).filePath(name)));
-}
 
 QStringList column(const QAbstractItemModel& model, int column) {
     QStringList texts;
@@ -223,7 +217,7 @@ private slots:
         QVERIFY(!dictators->model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
         QVERIFY(dictators->model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
         QCOMPARE(column(*window->ListViews[0]->model(), 0), statusOrder);
-        saveScreenshot(*window, "status_summary_dictators.png");
+        QVERIFY(test::saveScreenshot(*window, "status_summary_dictators.png"));
 
         // A Transcriptionist row double-clicked: that group's server jobs, reported and opened.
         QTreeView* transcriptionists = window->ListViews[size_t(SummaryTab::Transcriptionist)];
@@ -240,7 +234,7 @@ private slots:
         QVERIFY(report.readAll().contains(QStringLiteral("Jobs:  %1 ").arg(jobs).toUtf8()));
         for (int row = 0; row < server.count(); ++row)
             QCOMPARE(server.isSelected(row), server.text(row, ColTranscriptionist) == group);
-        saveScreenshot(*window, "status_summary_transcriptionists.png");
+        QVERIFY(test::saveScreenshot(*window, "status_summary_transcriptionists.png"));
 
         // A rebuild resets each tab's model once.
         std::vector<std::unique_ptr<QSignalSpy>> resets;
@@ -302,7 +296,7 @@ private slots:
         const int next = matches[0] > 0 ? matches[0] : matches[1];
         QTRY_COMPARE(local.selectedRows(), std::vector<int>{next});
         QVERIFY(answerer.seen.isEmpty());
-        saveScreenshot(form, "main_window_found.png");
+        QVERIFY(test::saveScreenshot(form, "main_window_found.png"));
     }
 
     // The quick report from the File menu and the file reports of both pop-ups; the pop-up

@@ -11,6 +11,7 @@
 #include "gui/settings/settings_form.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
+#include "support/gui/screenshot.h"
 #include "support/scripted_ui.h"
 
 #include <QCheckBox>
@@ -297,14 +298,10 @@ private slots:
     void pictureOfEveryTab() {
         DialogRig rig;
         TfrmSettings& form = rig.open();
-        const QString folder = qEnvironmentVariable("PARLEVOX_BINARY_DIR") + "/screenshots";
-        QDir().mkpath(folder);
         for (int page = 0; page < form.PageControl1->count(); ++page) {
             form.PageControl1->setCurrentIndex(page);
-            const QImage picture = form.grab().toImage();
-            QVERIFY(!picture.isNull());
-            QVERIFY(picture.save(QStringLiteral("%1/settings-%2.png")
-                                     .arg(folder, form.PageControl1->tabText(page))));
+            QVERIFY(test::saveScreenshot(
+                form, QStringLiteral("settings-%1.png").arg(form.PageControl1->tabText(page))));
         }
     }
 };
