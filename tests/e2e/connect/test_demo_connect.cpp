@@ -12,6 +12,7 @@
 #include "gui/app/main_form.h"
 #include "gui/companions/login_form.h"
 #include "support/demo_service.h"
+#include "support/gui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 using namespace pv;
@@ -84,6 +86,16 @@ void summaryMatchesServerList(TfrmMainForm& form) {
              QStringLiteral("Total Records:  %1").arg(server.count()));
 }
 
+// Measured as the cell tooltips measure: a cell narrower than its text would cut it.
+void firstRowShowsWhole(QTreeView* list) {
+    QVERIFY(list->model()->rowCount() > 0);
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        const QModelIndex cell = list->model()->index(0, column);
+        QVERIFY2(list->sizeHintForIndex(cell).width() <= list->visualRect(cell).width(),
+                 qPrintable(cell.data().toString()));
+    }
+}
+
 } // namespace
 
 class TestDemoConnect : public QObject {
@@ -135,7 +147,7 @@ private slots:
         setWebPass(DemoPassword);
         TfrmMainForm form(enterDataFolder().path);
         form.show();
-        form.resize(1000, 640);
+        form.resize(1366, 768);
         form.mnuConnectToFTPClick();
 
         QVERIFY(!QFile::exists(QDir(m_data).filePath("settings.ini")));
@@ -158,10 +170,6 @@ private slots:
         summaryMatchesServerList(form);
 
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString folder =
-            QDir(qEnvironmentVariable("PARLEVOX_BINARY_DIR")).filePath("screenshots");
-        QDir().mkpath(folder);
-        QVERIFY(form.grab().save(QDir(folder).filePath("main_window_connected.png")));
         std::unique_ptr<QTimer> answering(answerQuestionsWithYes());
         form.mnuDnldNewFilesClick();
         answering.reset();
@@ -170,6 +178,12 @@ private slots:
             QVERIFY2(form.localList().caption(row).startsWith('D'),
                      qPrintable(form.localList().caption(row)));
         QVERIFY(!QDir(m_data).entryList({"x*.tmp"}, QDir::Files).size());
+
+        // What a new user sees first: every text of the first row of both lists whole.
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        firstRowShowsWhole(form.serverView());
+        firstRowShowsWhole(form.localView());
+        QVERIFY(test::saveScreenshot(form, "main_window_connected.png"));
 
         // A local status change reaches the server at the next synchronisation, and the
         // summary rebuilt after it shows the new status.

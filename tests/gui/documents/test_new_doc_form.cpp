@@ -11,6 +11,7 @@
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "gui/documents/new_doc_form.h"
+#include "support/gui/screenshot.h"
 #include "support/recording_writer.h"
 #include "support/scripted_ui.h"
 
@@ -143,6 +144,7 @@ private slots:
         QVERIFY(header.open(QIODevice::WriteOnly));
         QStringList values(HeaderFieldTotal);
         values[HdrReportType] = "History and Physical";
+        values[HdrPatientFirstName] = "John";
         values[HdrPatientLastName] = "Smith";
         values[HdrVisitDate] = "01/02/2024";
         f.setHeaderColumns(values);
@@ -151,6 +153,7 @@ private slots:
         QCOMPARE(f.dialog->txtPatientLastName->text(), QString("Smith"));
         QCOMPARE(f.dialog->txtVisitDate->text(), QString("01/02/2024"));
         QCOMPARE(f.dialog->cboAccount->currentText(), QString("Raridedavu Vizadade"));
+        QVERIFY(test::saveScreenshot(*f.dialog, "new_document_dialog.png"));
     }
 
     void labels() {
