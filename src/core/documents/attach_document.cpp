@@ -20,6 +20,13 @@
 
 namespace pv {
 
+QString attachDialogFolder(const QString& documentDir) {
+    if (QFileInfo(documentDir).isDir())
+        return documentDir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 namespace {
 
 constexpr int TranscriptionistStart = 17;
@@ -70,10 +77,8 @@ void refuseSignedJob(AttachmentJob& job) {
 // The open dialog in DocumentDir; the chosen file's folder becomes DocumentDir unless the
 // settings file could not keep it whole.
 std::optional<QString> chooseExternalFile(AttachmentJob& job, const QString& title) {
-    QString start = job.settings.DocumentDir;
-    if (!QFileInfo(start).isDir())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const std::optional<QString> chosen = job.store.ui.chooseFileToOpen(title, start);
+    const std::optional<QString> chosen =
+        job.store.ui.chooseFileToOpen(title, attachDialogFolder(job.settings.DocumentDir));
     QDir::setCurrent(job.store.dataFolder);
     if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isFile())
         return std::nullopt;

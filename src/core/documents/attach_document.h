@@ -26,6 +26,11 @@ QString attachedDropName(const QString& jobName, const QString& fileName, const 
 // older target is untouched and no temporary is left.
 bool copyAttachment(const QString& source, const QString& target);
 
+// Where the attach dialogs start: DocumentDir, the folder last attached from; else the user's
+// documents folder; else the home folder. A start folder that does not exist would be offered
+// to the user as a file name.
+QString attachDialogFolder(const QString& documentDir);
+
 // pmnuAttachFileClick on the first selected local row (`job.row`, -1 for none). When the copy
 // is made the job becomes Marked for QA or Attachment; true then, and the caller brings the
 // server's names in line.

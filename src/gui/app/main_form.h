@@ -189,7 +189,6 @@ private:
     TfrmSettings& settingsForm();
     bool showSettingsDialog(int page);
     void endAfterDataFolderMove(const QString& folder);
-    QString attachDialogFolder() const;
     void showSettingsListTab(int tab);
     void editTemplate(const QString& path);
 

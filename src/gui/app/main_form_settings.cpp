@@ -1,6 +1,7 @@
 // The main window's Settings command: the settings dialog (one object for the program's life),
 // what follows its closing, and the end of the program after the data folder moved.
 
+#include "core/documents/attach_document.h"
 #include "core/documents/word_processor.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/transfer/connection_context.h"
@@ -13,8 +14,6 @@
 #include "gui/ui/qt_user_interface.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace pv {
@@ -38,7 +37,7 @@ TfrmSettings& TfrmMainForm::settingsForm() {
             [this] { return m_connection.get(); },
             &m_templateImports,
             [this](const QString& path) { editTemplate(path); },
-            [this] { return attachDialogFolder(); }};
+            [this] { return attachDialogFolder(m_settings.DocumentDir); }};
         m_settingsForm = new TfrmSettings(std::move(context), this);
     }
     return *m_settingsForm;
@@ -49,13 +48,6 @@ void TfrmMainForm::editTemplate(const QString& path) {
     const DocumentOutcome outcome = wordProcessor().openForEditing(path);
     if (!outcome.ok())
         m_ui->showMessage(ShortProductName, outcome.error, MessageIcon::Warning);
-}
-
-// Where the attach dialogs start: the folder last attached from, else the user's documents.
-QString TfrmMainForm::attachDialogFolder() const {
-    return QFileInfo(m_settings.DocumentDir).isDir()
-               ? m_settings.DocumentDir
-               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 // The dialog on one page; false when the data folder moved and the program is ending.

@@ -199,16 +199,21 @@ void TestAttachDocument::overwriting() {
 
 void TestAttachDocument::documentDir() {
     AttachmentFixture f;
-    // A folder that does not exist here: the dialog starts in the user's documents folder.
-    f.settings.DocumentDir = "C:\\My Documents";
-    QDir::setCurrent(QDir::rootPath());
-    const QString pdf = f.write(f.outside.filePath("in/scan.pdf"));
-    f.ui.fileAnswers = {pdf};
-    QVERIFY(mnuAddClick(*f.job));
-    QCOMPARE(f.ui.fileDialogFolders.last(),
-             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    QCOMPARE(f.settings.DocumentDir, f.outside.filePath("in"));
-    QCOMPARE(QDir::currentPath(), f.data.path());
+    // A folder that does not exist here: the dialog starts in the user's documents folder, or
+    // in the home folder while there is none (a missing one would be offered as a file name).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY2(!QFileInfo::exists(documents), "the test's own home starts without Documents");
+    for (const QString& expected : {QDir::homePath(), documents}) {
+        f.settings.DocumentDir = "C:\\My Documents";
+        QDir::setCurrent(QDir::rootPath());
+        f.ui.fileAnswers = {f.write(f.outside.filePath("in/" + QFileInfo(expected).fileName()))};
+        QVERIFY(mnuAddClick(*f.job));
+        QCOMPARE(f.ui.fileDialogFolders.last(), expected);
+        QCOMPARE(f.settings.DocumentDir, f.outside.filePath("in"));
+        QCOMPARE(QDir::currentPath(), f.data.path());
+        QVERIFY(QDir().mkpath(documents));
+    }
+    QDir().rmdir(documents);
 
     // The settings file keeps 98 characters: a longer folder would be stored cut.
     const QString deep = f.outside.filePath(QString(120, u'd'));
