@@ -1,6 +1,7 @@
 #include "core/documents/zip_package.h"
 
 #include <QFile>
+#include <cerrno>
 #include <zip.h>
 
 namespace pv {
@@ -15,10 +16,14 @@ QString zipErrorText(int code) {
     return text;
 }
 
-// The archive is written to a temporary file that then replaces it.
-bool isWriteError(int code) {
+// The archive is written to a temporary file that then replaces it; a full disk can also show
+// as a failed seek in that file.
+bool isWriteError(zip_error_t* error) {
+    const int code = zip_error_code_zip(error);
+    const int system =
+        zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
     return code == ZIP_ER_TMPOPEN || code == ZIP_ER_WRITE || code == ZIP_ER_CLOSE ||
-           code == ZIP_ER_RENAME;
+           code == ZIP_ER_RENAME || system == ENOSPC || system == EDQUOT;
 }
 
 } // namespace
@@ -110,7 +115,7 @@ bool ZipPackage::commit(QString* error) {
     if (zip_close(m_zip) != 0) {
         if (error)
             *error = QString::fromUtf8(zip_strerror(m_zip));
-        m_writeFailed = isWriteError(zip_error_code_zip(zip_get_error(m_zip)));
+        m_writeFailed = isWriteError(zip_get_error(m_zip));
         zip_discard(m_zip);
         m_zip = nullptr;
         return false;

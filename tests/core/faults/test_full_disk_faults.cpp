@@ -71,6 +71,7 @@ void FullDiskFaultsTest::diskFillsDuringMerge_data() {
     QTest::addColumn<qint64>("roomBeyondTemplate"); // free room is the template's size plus this
     const qint64 templateSize = QFileInfo(m_template).size();
     QTest::newRow("no room for the template's copy") << 64 * 1024 - templateSize;
+    QTest::newRow("no room left after the copy") << Page - 1;
     QTest::newRow("room for the copy, not for the merged package") << qint64(64 * 1024);
 }
 
