@@ -16,10 +16,11 @@ namespace {
 
 using RowLess = std::function<bool(const JobRow&, const JobRow&)>;
 
-// The "Size" text is kilobytes followed by "KB".
+// The "Size" text is kilobytes followed by "KB"; a row without one counts nothing.
 qint64 sizeKilobytes(const JobRow& row) {
-    const QString number = row.texts.value(ColSize).chopped(2).trimmed();
-    return qint64(QLocale::system().toDouble(number));
+    QString number = row.texts.value(ColSize);
+    number.chop(2);
+    return qint64(QLocale::system().toDouble(number.trimmed()));
 }
 
 // "type3" -> 3, "type12" -> 12: the number in characters 5-6.

@@ -190,6 +190,24 @@ private slots:
         QCOMPARE((QStringList{ui.statusPanels[0], ui.statusPanels[1], ui.statusPanels[2]}), panels);
     }
 
+    void rowsWithoutASizeCountNothing() {
+        JobList list(localColumnCaptions());
+        std::vector<JobRow> rows;
+        for (const QString& size : {"", "K", "7KB"}) {
+            JobRow row;
+            row.texts = QStringList(ColSize + 1);
+            row.texts[ColFileName] = QStringLiteral("a.wav");
+            row.texts[ColSize] = size;
+            row.selected = true;
+            rows.push_back(row);
+        }
+        list.setRows(std::move(rows));
+        Settings settings;
+        test::ScriptedUi ui;
+        ShowSelectionSummary(list, settings, ui);
+        QCOMPARE(ui.statusPanels[1], QString("File Size:  7KB"));
+    }
+
     void selectAllWorksOnTheFocusedListOnly() {
         Settings settings;
         test::ScriptedUi ui;
