@@ -314,7 +314,9 @@ void TfrmMainForm::createPopupMenus() {
     m_serverPopup->addAction(pmnuChangetoNew);
     m_serverPopup->addAction(pmnuRefresh2);
 
-    for (auto [pane, popup] : {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {
+    for (const auto& [pane, menu] :
+         {std::pair{&m_local, m_localPopup}, {&m_server, m_serverPopup}}) {
+        QMenu* popup = menu; // clang 14 cannot capture a structured binding in a lambda
         for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(pane->report),
                                         static_cast<QAbstractItemView*>(pane->names)})
             connect(view, &QWidget::customContextMenuRequested, this,
