@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <memory>
 #include <sys/prctl.h>
 
 using namespace pv;
@@ -47,14 +49,18 @@ QByteArray read(const QString& path) {
 // Answers question boxes with Yes and confirms the new-document dialog, as the user would.
 QTimer* answerLikeTheUser(QStringList* dialogTitles) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [dialogTitles] {
+    auto pressed = std::make_shared<QPointer<TfrmNewDoc>>();
+    QObject::connect(poll, &QTimer::timeout, [dialogTitles, pressed] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             (yes ? yes : box->button(QMessageBox::Ok))->click();
-        } else if (auto* dialog = qobject_cast<TfrmNewDoc*>(modal)) {
+        } else if (auto* dialog = qobject_cast<TfrmNewDoc*>(modal); dialog && *pressed != dialog) {
             *dialogTitles << dialog->windowTitle();
-            dialog->OKBtnClick();
+            *pressed = dialog;
+            // Pressed after this slot returns: OK may ask whether to add a name to a list, and
+            // a timer whose slot is still running does not fire again to answer it.
+            QTimer::singleShot(0, dialog, &TfrmNewDoc::OKBtnClick);
         }
     });
     poll->start(50);
