@@ -6,6 +6,7 @@
 // The two sides alternate (budget: <= 1.0x lftp).
 
 #include "../support/alternating_timing.h"
+#include "../support/peer_timing.h"
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/transfer/download_command.h"
