@@ -120,6 +120,7 @@ void FtpConnection::prepare(const QString& path, Target target) {
     restoreFolder();
     curl_easy_reset(m_easy);
     m_interrupted = false;
+    m_sizeAnnounced = false;
     m_sink = nullptr;
     m_source = nullptr;
     m_lineHandler = nullptr;
@@ -469,6 +470,7 @@ size_t FtpConnection::onWrite(char* data, size_t size, size_t count, void* self)
     }
     if (!connection->m_sink) // libcurl writes made-up headers for requests without a body
         return size_t(bytes);
+    connection->announceDownloadSize();
     if (connection->m_sink->write(data, bytes) != bytes)
         return 0;
     return connection->reportTransferred(bytes) ? size_t(bytes) : 0;
@@ -520,8 +522,20 @@ bool FtpConnection::reportTransferred(qint64 bytes) {
     return !transferred || ranCleanly([&] { transferred(bytes); });
 }
 
+void FtpConnection::announceDownloadSize() {
+    curl_off_t length = -1;
+    if (m_sizeAnnounced || !m_sink || !downloadSizeKnown ||
+        curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length < 0)
+        return;
+    m_sizeAnnounced = true;
+    ranCleanly([&] { downloadSizeKnown(qint64(length)); });
+}
+
 int FtpConnection::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<FtpConnection*>(self)->m_interrupted ? 1 : 0;
+    auto* connection = static_cast<FtpConnection*>(self);
+    connection->announceDownloadSize();
+    return connection->m_interrupted ? 1 : 0;
 }
 
 int FtpConnection::onSocketOpened(void* self, curl_socket_t socket, curlsocktype) {

@@ -61,6 +61,9 @@ public:
     std::function<void()> pump;                         // lets the caller's messages run
     std::function<void(FtpNote, const QString&)> note;  // one call per line
     std::function<void(qint64 blockBytes)> transferred; // one call per block moved
+    // Once a download, as soon as the server has told the file's size: the download learns it
+    // on its own way to the data, so nobody needs to ask first.
+    std::function<void(qint64 bytes)> downloadSizeKnown;
 
     bool isRunning() const { return m_running; }
     // Ends the running operation at its next step; the next operation starts afresh.
@@ -107,6 +110,7 @@ private:
     bool deliverLine(const QByteArray& line);
     bool deliverCompleteLines();
     bool reportTransferred(qint64 bytes);
+    void announceDownloadSize();
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
@@ -136,6 +140,7 @@ private:
     bool m_stoppedByHandler = false;
     bool m_lineTooLong = false;
     bool m_started = false;
+    bool m_sizeAnnounced = false;
     bool m_loggedOn = false; // this attempt opened a new control connection
     qint64 m_listingLines = 0;
     QElapsedTimer m_sinceData; // valid once data flows; a stall past the time-out ends it

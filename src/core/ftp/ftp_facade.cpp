@@ -29,6 +29,9 @@ FtpFacade::FtpFacade(Settings& settings, UserInterface& ui, JobList& serverList,
     m_ftps.onProtocolTrail = [this](const QString& line) { ipsFTPS1PITrail(line); };
     m_ftps.onSslStatus = [this](const QString& message) { ipsFTPS1SSLStatus(message); };
     m_ftps.onTransfer = [this](qint64 bytes) { showTransferred(bytes); };
+    m_ftps.onDownloadSize = [this](qint64 bytes) {
+        startTransfer(bytes, "Bytes Tranferred:  0 of ");
+    };
     m_ftps.onDirList = [this](const FtpListEntry& entry) {
         return !m_handlers.dirList || m_handlers.dirList(m_listedFolder, entry);
     };
@@ -196,13 +199,9 @@ bool FtpFacade::FtpGetFile(const QString& remote, const QString& local) {
             startTransfer(m_winInet.GetFileSize(remote), "Bytes Tranferred:  0 of ");
             return !m_winInet.cancelled() && m_winInet.GetFile(remote, local);
         }
-        qint64 size = 0;
-        FtpResult result = m_ftps.fileSize(remote, size);
-        if (result.ok) {
-            startTransfer(size, "Bytes Tranferred:  0 of ");
-            result = m_ftps.download(remote, local);
-        }
-        return reported(failure, result);
+        // The size is shown once the download has learned it: asking first costs round trips.
+        m_transferSize = 0;
+        return reported(failure, m_ftps.download(remote, local));
     });
 }
 

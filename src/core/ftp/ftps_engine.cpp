@@ -23,6 +23,10 @@ FtpsEngine::FtpsEngine() {
         if (onTransfer)
             onTransfer(m_transferred);
     };
+    m_connection.downloadSizeKnown = [this](qint64 bytes) {
+        if (onDownloadSize)
+            onDownloadSize(bytes);
+    };
 }
 
 void FtpsEngine::setPump(std::function<void()> pump) {
@@ -103,13 +107,6 @@ FtpResult FtpsEngine::setRemotePath(const QString& folder) {
     if (result.ok)
         m_remotePath = path;
     return result;
-}
-
-FtpResult FtpsEngine::fileSize(const QString& remote, qint64& size) {
-    size = 0;
-    if (!m_connected)
-        return notConnected();
-    return finish(m_connection.fileSize(absolute(remote), size));
 }
 
 FtpResult FtpsEngine::download(const QString& remote, const QString& local) {

@@ -32,6 +32,8 @@ public:
     std::function<void(const QString&)> onSslStatus;
     std::function<void(const QString&)> onError;
     std::function<void(qint64 bytesSoFar)> onTransfer;
+    // A download's size, once the server has told it (before the first onTransfer).
+    std::function<void(qint64 bytes)> onDownloadSize;
     // One call per entry of ListDirectoryLong; false ends the listing as a failure.
     std::function<bool(const FtpListEntry&)> onDirList;
 
@@ -46,7 +48,6 @@ public:
     QString remotePath() const { return m_remotePath; }
     FtpResult setRemotePath(const QString& folder);
 
-    FtpResult fileSize(const QString& remote, qint64& size);
     FtpResult download(const QString& remote, const QString& local);
     FtpResult upload(const QString& local, const QString& remote);
     FtpResult renameFile(const QString& oldPath, const QString& newPath);
