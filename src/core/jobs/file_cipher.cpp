@@ -35,7 +35,7 @@ const QString kNotInCodePage =
 constexpr int kMaxPassPhraseBytes = 255;
 // Large chunks keep the per-call overhead small; a multiple of the block size, so only the
 // last chunk of a file can hold a partial block.
-constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qint64 kChunkBytes = 1024 * 1024;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -77,7 +77,8 @@ struct OpenFiles {
     QFile input;
     QSaveFile output;
     CipherResult open() {
-        if (!input.open(QIODevice::ReadOnly))
+        // Unbuffered: whole chunks are read straight into the caller's buffer.
+        if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return {kInputNotFound};
         if (!openPrivate(output))
             return {kOutputNotOpened, true};
