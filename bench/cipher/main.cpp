@@ -79,15 +79,14 @@ int main(int argc, char* argv[]) {
     const QByteArray expected = digestOf(plain);
     QFile::remove(plain);
 
-    const auto removeOutputs = [&] {
-        QFile::remove(ours);
-        QFile::remove(theirs);
-        return true;
-    };
+    // Each side's output stays until its next run: both are compared at the end.
+    const auto removeOurs = [&] { return !QFile::exists(ours) || QFile::remove(ours); };
+    const auto removeTheirs = [&] { return !QFile::exists(theirs) || QFile::remove(theirs); };
     pv::bench::Timings client;
     pv::bench::Timings peer;
     if (!pv::bench::alternate(
-            kRounds, removeOutputs, [&] { return pv::decryptFile(sealed, ours, kPassPhrase).ok(); },
+            kRounds, removeOurs, [&] { return pv::decryptFile(sealed, ours, kPassPhrase).ok(); },
+            removeTheirs,
             [&] {
                 return QProcess::execute(openssl, {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K",
                                                    keyHex(), "-in", sealed, "-out", theirs}) == 0;
