@@ -40,12 +40,9 @@ function(parlevox_test name)
     add_executable(${name} ${name}.cpp ${T_SOURCES})
     add_dependencies(parlevox_tests ${name})
     target_link_libraries(${name} PRIVATE Qt6::Test parlevox_test_support ${T_LIBS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
-    if(PARLEVOX_SANITIZE)
-        # The tests' own code unoptimised: it halves their compile time in the instrumented
-        # build, and the code under test keeps its optimisation.
-        target_compile_options(${name} PRIVATE -O0)
-    endif()
+    # The tests' own code unoptimised: it cuts their compile time by a third (by half in the
+    # instrumented build), and the code under test keeps its optimisation.
+    target_compile_options(${name} PRIVATE -Wall -Wextra -O0)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_with_own_home
                                   ${CMAKE_BINARY_DIR}/test-home/${name} $<TARGET_FILE:${name}>)
     if(NOT T_TIMEOUT)
