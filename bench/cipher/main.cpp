@@ -54,16 +54,12 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     const qint64 megabytes = arguments.size() > 1 ? arguments[1].toLongLong() : 200;
     const QByteArray what = QStringLiteral("decrypt %1 MB").arg(megabytes).toUtf8();
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (megabytes <= 0) {
         std::fprintf(stderr, "usage: bench_cipher [megabytes]\n");
         return 2;
     }
-    if (openssl.isEmpty()) {
-        pv::bench::skip(what.constData(),
-                        "the openssl program is missing: apt-get install openssl");
+    if (pv::bench::peerMissing(what.constData(), "openssl", "openssl"))
         return 0;
-    }
 
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.wav");
@@ -88,8 +84,9 @@ int main(int argc, char* argv[]) {
             kRounds, removeOurs, [&] { return pv::decryptFile(sealed, ours, kPassPhrase).ok(); },
             removeTheirs,
             [&] {
-                return QProcess::execute(openssl, {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K",
-                                                   keyHex(), "-in", sealed, "-out", theirs}) == 0;
+                return QProcess::execute(QStringLiteral("openssl"),
+                                         {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K", keyHex(),
+                                          "-in", sealed, "-out", theirs}) == 0;
             },
             client, peer)) {
         std::fprintf(stderr, "bench_cipher: a decryption failed\n");

@@ -161,10 +161,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
-        bench::skip("download", "the lftp program is missing: apt-get install lftp");
+    if (bench::peerMissing("download", "lftp", "lftp"))
         return 0;
-    }
     QTemporaryDir work;
     const QString scriptPath = work.filePath(QStringLiteral("download.lftp"));
     const QString localFolder = work.filePath(QStringLiteral("local"));

@@ -4,10 +4,6 @@
 # against an lftp script sending the same FTP commands.
 # Usage: bench/download/run.sh [jobs]   (BUILD_DIR overrides the build folder)
 set -eu
-if ! command -v lftp >/dev/null 2>&1; then
-    echo "lftp is not installed: apt-get install lftp" >&2
-    exit 1
-fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null

@@ -173,6 +173,8 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
+    if (pv::bench::peerMissing("FTP downloads and renames", "curl", "curl"))
+        return 0;
     benchMode(FtpServerMode::Plain, FtpTls::None, "plain", megabytes);
     benchMode(FtpServerMode::Explicit, FtpTls::Explicit, "explicit TLS", megabytes);
     return 0;

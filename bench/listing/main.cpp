@@ -128,10 +128,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test folder\n");
         return 1;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
-        pv::bench::skip("listing", "the curl program is missing: apt-get install curl");
+    if (pv::bench::peerMissing("listing", "curl", "curl"))
         return 0;
-    }
     QTemporaryDir work;
     const QString curlOutput = work.filePath(QStringLiteral("curl-listing.txt"));
     for (const bool winInet : {false, true}) {

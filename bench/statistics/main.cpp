@@ -74,11 +74,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
     const QByteArray what = QStringLiteral("statistics of %1 documents").arg(count).toUtf8();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-        bench::skip(what.constData(),
-                    "the pdfinfo program is missing: apt-get install poppler-utils");
+    if (bench::peerMissing(what.constData(), "pdfinfo", "poppler-utils"))
         return 0;
-    }
     QTemporaryDir work;
     const QString pdfs = work.filePath(QStringLiteral("pdf"));
     QStringList documents;

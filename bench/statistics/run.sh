@@ -3,10 +3,6 @@
 # documents in one LibreOffice start against a PDF conversion and pdfinfo per document.
 # Usage: bench/statistics/run.sh [documents]   (BUILD_DIR overrides the build folder)
 set -eu
-if ! command -v pdfinfo >/dev/null 2>&1; then
-    echo "pdfinfo is not installed: apt-get install poppler-utils" >&2
-    exit 1
-fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null

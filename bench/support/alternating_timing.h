@@ -5,7 +5,10 @@
 // our minimum and median, the peer's name, its minimum and median, the budget); `skip` prints
 // the line of a comparison that cannot run, with the reason.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -85,6 +88,17 @@ inline void skip(const char* what, const char* reason) {
     std::printf("%s: skipped, %s\n", what, reason);
     std::printf("BENCH-SKIP\t%s\t%s\n", what, reason);
     std::fflush(stdout);
+}
+
+// True, with the comparison skipped and the package to install named, when the peer program is
+// not on the path.
+inline bool peerMissing(const char* what, const char* program, const char* package) {
+    if (!QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty())
+        return false;
+    const QByteArray reason =
+        QByteArray("the ") + program + " program is missing: apt-get install " + package;
+    skip(what, reason.constData());
+    return true;
 }
 
 } // namespace pv::bench

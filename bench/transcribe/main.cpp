@@ -31,6 +31,8 @@ using namespace pv;
 
 namespace {
 
+constexpr const char* What =
+    "Transcribe until the new document is open in the word processor (cold)";
 constexpr double Budget = 1.2;
 constexpr int OpenTimeoutMs = 120000;
 const QString Job = QStringLiteral("D_07240015_100210045107.wav");
@@ -87,6 +89,8 @@ bool stopOffice(const QByteArray& home) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    if (bench::peerMissing(What, "soffice", "libreoffice-writer"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "no display: run bench/transcribe/run.sh\n");
         return 1;
@@ -188,7 +192,6 @@ int main(int argc, char** argv) {
     if (!bench::alternate(rounds, prepare, ours, peer, ourTimes, peerTimes))
         return 1;
     stopOffice(home);
-    bench::report("Transcribe until the new document is open in the word processor (cold)",
-                  ourTimes, peerTimes, "soffice", Budget);
+    bench::report(What, ourTimes, peerTimes, "soffice", Budget);
     return 0;
 }

@@ -4,12 +4,10 @@
 # same document, both cold.
 # Usage: bench/transcribe/run.sh [rounds]   (BUILD_DIR overrides the build folder)
 set -eu
-for program in soffice xvfb-run; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-        echo "$program is not installed: apt-get install libreoffice-writer xvfb" >&2
-        exit 1
-    fi
-done
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    printf 'BENCH-SKIP\tTranscribe\tthe xvfb-run program is missing: apt-get install xvfb\n'
+    exit 0
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null

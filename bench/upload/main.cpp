@@ -168,10 +168,8 @@ bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
                                            "names, voice renamed), plain FTP")
                                 .arg(jobs)
                                 .toUtf8();
-    if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
-        bench::skip(what.constData(), "the lftp program is missing: apt-get install lftp");
+    if (bench::peerMissing(what.constData(), "lftp", "lftp"))
         return true;
-    }
     std::unique_ptr<ConnectionRig> rig;
     QTemporaryDir peerData;
     const QString script = peerData.filePath(QStringLiteral("upload.lftp"));
@@ -203,6 +201,12 @@ bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
 // ---- one large file -----------------------------------------------------------------------
 
 bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
+    const QByteArray what =
+        QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
+            .arg(megabytes)
+            .toUtf8();
+    if (bench::peerMissing(what.constData(), "curl", "curl"))
+        return true;
     QTemporaryDir work;
     const QString local = work.filePath(QStringLiteral("large.doc"));
     {
@@ -253,10 +257,7 @@ bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
         ours, peer);
     if (!ran)
         return false;
-    bench::report(
-        qPrintable(QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
-                       .arg(megabytes)),
-        ours, peer, "curl", 1.1);
+    bench::report(what.constData(), ours, peer, "curl", 1.1);
     return true;
 }
 

@@ -4,12 +4,6 @@
 # file against curl -T to a temporary name and the same rename.
 # Usage: bench/upload/run.sh [jobs] [megabytes]   (BUILD_DIR overrides the build folder)
 set -eu
-for program in lftp curl; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-        echo "$program is not installed: apt-get install $program" >&2
-        exit 1
-    fi
-done
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DPARLEVOX_BENCH=ON >/dev/null
