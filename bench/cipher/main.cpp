@@ -1,5 +1,8 @@
 // Times the client's decryption of one large encrypted file against
 // `openssl enc -d -aes-256-ecb` on the same file, alternating the two. Budget: 0.6.
+// The client's output is on the disk when it returns (a decrypted dictation survives a crash),
+// so openssl's output is synced to the disk as well before its time stops: both sides do the
+// same work.
 //
 // Usage: bench_cipher [megabytes]   (default 200)
 
@@ -86,7 +89,8 @@ int main(int argc, char* argv[]) {
             [&] {
                 return QProcess::execute(QStringLiteral("openssl"),
                                          {"enc", "-d", "-aes-256-ecb", "-nosalt", "-K", keyHex(),
-                                          "-in", sealed, "-out", theirs}) == 0;
+                                          "-in", sealed, "-out", theirs}) == 0 &&
+                       QProcess::execute(QStringLiteral("sync"), {"--data", theirs}) == 0;
             },
             client, peer)) {
         std::fprintf(stderr, "bench_cipher: a decryption failed\n");
@@ -96,6 +100,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_cipher: a decryption does not give the plaintext back\n");
         return 2;
     }
-    pv::bench::report(what.constData(), client, peer, "openssl enc -d", kBudget);
+    pv::bench::report(what.constData(), client, peer, "openssl enc -d + sync", kBudget);
     return 0;
 }
