@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
+#include <limits>
 
 namespace pv {
 
@@ -36,14 +37,19 @@ RowLess textLess(int column) {
     };
 }
 
-// Reading a date text back is slow; each distinct text is read once, when first compared (the
-// list keeps the comparison for rows added later).
+// Reading a date text back is slow, and so is comparing two local times (each goes through the
+// time zone again): each distinct text is read once, when first compared, into milliseconds
+// since the epoch (the list keeps the comparison for rows added later). A text that is no date
+// sorts first, as an invalid time does.
 RowLess dateLess(int column) {
-    auto times = std::make_shared<QHash<QString, QDateTime>>();
+    auto times = std::make_shared<QHash<QString, qint64>>();
     const auto timeOf = [times](const QString& text) {
         auto found = times->constFind(text);
-        if (found == times->constEnd())
-            found = times->insert(text, parseDateTime(text));
+        if (found == times->constEnd()) {
+            const QDateTime time = parseDateTime(text);
+            found = times->insert(text, time.isValid() ? time.toMSecsSinceEpoch()
+                                                       : std::numeric_limits<qint64>::min());
+        }
         return *found;
     };
     return [timeOf, column](const JobRow& a, const JobRow& b) {

@@ -120,6 +120,21 @@ private slots:
         QVERIFY(sorted.indexOf("beta.wav") + 1 == sorted.indexOf("gamma.wav"));
     }
 
+    // A row whose date cannot be read stands before every dated one, either way round.
+    void undatedRowSortsBeforeDatedOnes() {
+        JobList list = sampleList();
+        std::vector<JobRow> rows = list.rows();
+        JobRow undated = rows.front();
+        undated.texts[ColFileName] = "undated.wav";
+        undated.texts[ColDateModified] = "not a date";
+        rows.push_back(undated);
+        list.setRows(std::move(rows));
+        SortList(list, true, ColDateModified);
+        QCOMPARE(names(list).front(), QStringLiteral("undated.wav"));
+        SortList(list, false, ColDateModified);
+        QCOMPARE(names(list).back(), QStringLiteral("undated.wav"));
+    }
+
     // The arrow (inSortOrder) shows only while the rows stand in the sort state's order.
     void sortOrderIsTrueToTheRows() {
         JobList list = sampleList();
@@ -193,7 +208,7 @@ private slots:
     void rowsWithoutASizeCountNothing() {
         JobList list(localColumnCaptions());
         std::vector<JobRow> rows;
-        for (const QString& size : {"", "K", "7KB"}) {
+        for (const char* size : {"", "K", "7KB"}) {
             JobRow row;
             row.texts = QStringList(ColSize + 1);
             row.texts[ColFileName] = QStringLiteral("a.wav");
