@@ -1,6 +1,6 @@
 #include "core/documents/attachment_commands.h"
 
-#include "core/documents/office_lock.h"
+#include "core/jobs/office_lock.h"
 #include "core/documents/word_processor.h"
 #include "core/documents/word_processor_texts.h"
 #include "core/jobs/archive_folder.h"

@@ -1,6 +1,6 @@
 #include "core/documents/editing_watch.h"
 
-#include "core/documents/office_lock.h"
+#include "core/jobs/office_lock.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // that reads as closed, and the document opens again afterwards.
 #include "core/documents/document_merge.h"
 #include "core/documents/libreoffice_writer.h"
-#include "core/documents/office_lock.h"
+#include "core/jobs/office_lock.h"
 #include "core/settings/settings.h"
 #include "document_fixture.h"
 

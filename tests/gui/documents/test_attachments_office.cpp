@@ -5,7 +5,7 @@
 #include "core/documents/attachment_commands.h"
 #include "core/documents/document_merge.h"
 #include "core/documents/libreoffice_writer.h"
-#include "core/documents/office_lock.h"
+#include "core/jobs/office_lock.h"
 #include "document_fixture.h"
 #include "gui/documents/attachments_form.h"
 #include "print_service.h"

@@ -1,4 +1,4 @@
-#include "core/documents/office_lock.h"
+#include "core/jobs/office_lock.h"
 
 #include <QDir>
 #include <QFile>
