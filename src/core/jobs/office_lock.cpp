@@ -98,4 +98,9 @@ bool isOpenInOffice(const QString& document) {
     return lock && !isOfficeLockStale(*lock);
 }
 
+QString documentInUseText(const QString& document) {
+    return QStringLiteral("\"%1\" is open for editing.  Close it in the word processor first.")
+        .arg(QDir::toNativeSeparators(document));
+}
+
 } // namespace pv

@@ -21,4 +21,8 @@ bool isOfficeLockStale(const OfficeLock& lock);
 // A lock that is there and not stale.
 bool isOpenInOffice(const QString& document);
 
+// What the user is told when a document open for editing cannot be deleted, renamed or
+// replaced: the editor would write its copy back, or lose the user's edits.
+QString documentInUseText(const QString& document);
+
 } // namespace pv
