@@ -35,8 +35,7 @@ bool copyLogTail(UserInterface& ui, const QString& logPath, const QString& trimP
         return false;
     }
     QFile trim(trimPath);
-    if (!trim.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !trim.setPermissions(OwnerOnlyFile)) {
+    if (!openPrivateFile(trim, QIODevice::WriteOnly | QIODevice::Truncate)) {
         ui.addBusyLine(QStringLiteral("Unable to open log.tmp"));
         return false;
     }
@@ -97,7 +96,7 @@ void TransferLog::WriteLog(const QString& message) {
         return;
     m_ui.setConnectionLine(message);
     QFile log(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || !log.setPermissions(OwnerOnlyFile)) {
+    if (!openPrivateFile(log, QIODevice::WriteOnly | QIODevice::Append)) {
         m_ui.showMessage(QStringLiteral("FTP Error"), kOpenError, MessageIcon::None);
         return;
     }
@@ -113,8 +112,7 @@ void TransferLog::ClearLog(const QString& textEditor) {
                          MessageIcon::Question, Yes | No, Yes) != Yes)
         return;
     QFile log(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !log.setPermissions(OwnerOnlyFile)) {
+    if (!openPrivateFile(log, QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_ui.showMessage(QStringLiteral("Error"), kOpenError, MessageIcon::None);
         return;
     }

@@ -6,13 +6,16 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pv {
 
 namespace {
 
 constexpr mode_t OwnerOnlyFolder = S_IRWXU;
+constexpr mode_t OwnerOnlyFileMode = S_IRUSR | S_IWUSR;
 
 void setError(QString* error, const QString& text) {
     if (error)
@@ -45,11 +48,51 @@ bool makePrivateFolder(const QString& path, QString* error) {
 }
 
 bool makeFilePrivate(const QString& path) {
-    return QFile::setPermissions(path, OwnerOnlyFile);
+    const QByteArray native = QFile::encodeName(path);
+    // The mode is changed through the file's own handle: O_NOFOLLOW refuses a link.
+    const int handle =
+        ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) {
+        // A file of ours that its owner may not read still takes the mode; a link never does.
+        struct stat info {};
+        return errno == EACCES && ::lstat(native.constData(), &info) == 0 &&
+               !S_ISLNK(info.st_mode) && ::chmod(native.constData(), OwnerOnlyFileMode) == 0;
+    }
+    const bool changed = ::fchmod(handle, OwnerOnlyFileMode) == 0;
+    ::close(handle);
+    return changed;
+}
+
+bool removeLinkAt(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return true;
+    return ::unlink(native.constData()) == 0;
+}
+
+bool openPrivateFile(QFile& file, QIODevice::OpenMode mode) {
+    if (!removeLinkAt(file.fileName()))
+        return false;
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    else if (mode & QIODevice::Truncate)
+        flags |= O_TRUNC;
+    const int handle =
+        ::open(QFile::encodeName(file.fileName()).constData(), flags, OwnerOnlyFileMode);
+    if (handle < 0)
+        return false;
+    if (::fchmod(handle, OwnerOnlyFileMode) == 0 &&
+        file.open(handle, mode | QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(handle);
+    return false;
 }
 
 bool openPrivate(QSaveFile& file) {
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnlyFile);
+    return removeLinkAt(file.fileName()) && file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(OwnerOnlyFile);
 }
 
 bool commitWhole(QSaveFile& file) {

@@ -285,6 +285,36 @@ private slots:
         QCOMPARE(fileMode(path("empty.doc")), 0600);
     }
 
+    // A link planted under the downloaded file's name is replaced by the file; what it pointed
+    // to outside the data folder keeps its content and mode.
+    void decryptedDownloadReplacesALink_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("deciphered") << qsizetype(3000);
+        QTest::newRow("empty, copied") << qsizetype(0);
+    }
+    void decryptedDownloadReplacesALink() {
+        QFETCH(qsizetype, size);
+        test::ScriptedUi ui;
+        QTemporaryDir outside;
+        const QString target = outside.filePath("bashrc");
+        writeFile(target, "export KEEP=1\n");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::ReadOther));
+        writeFile(path("linked.doc"), pattern(size));
+        QVERIFY(EncryptAttachment(path("linked.doc"), path("x_.tmp"), "s3cret", ui).ok());
+        if (size == 0)
+            writeFile(path("x_.tmp"), {});
+        const QString destination = path("linked copy.doc");
+        QFile::remove(destination);
+        QVERIFY(QFile::link(target, destination));
+        QVERIFY(DecryptAttachment(path("x_.tmp"), destination, "s3cret", ui, {}));
+        QCOMPARE(readFile(target), QByteArray("export KEEP=1\n"));
+        QCOMPARE(fileMode(target), 0644);
+        QVERIFY(!QFileInfo(destination).isSymLink());
+        QCOMPARE(readFile(destination), pattern(size));
+        QCOMPARE(fileMode(destination), 0600);
+    }
+
     void attachmentFailureIsLoggedAndShown_data() {
         QTest::addColumn<QByteArray>("sealed");
         QTest::addColumn<QString>("password");

@@ -34,6 +34,15 @@ class TestTransferLog : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(content), content.size());
     }
+    // 0 writes a line, 1 clears the log, 2 trims it.
+    void runOperation(int operation) {
+        if (operation == 0)
+            m_log.WriteLog("Logged out.");
+        else if (operation == 1)
+            m_log.ClearLog({});
+        else
+            m_log.TrimLog();
+    }
     QByteArray logContent() const {
         QFile file(m_log.logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -98,12 +107,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, busyLine);
         QVERIFY(QDir(m_dir.path()).mkdir("log.txt"));
-        if (operation == 0)
-            m_log.WriteLog("Logged out.");
-        else if (operation == 1)
-            m_log.ClearLog({});
-        else
-            m_log.TrimLog();
+        runOperation(operation);
         QVERIFY(QFileInfo(m_log.logPath()).isDir());
         QVERIFY(QDir(m_dir.path()).rmdir("log.txt"));
         const RecordedMessage last = m_ui.messages.value(m_ui.messages.size() - 1);
@@ -111,6 +115,40 @@ private slots:
         QCOMPARE(last.text, title.isEmpty() ? QString() : QStringLiteral("Error opening file"));
         QCOMPARE(m_ui.busyLines.value(1), busyLine);
         QVERIFY(m_ui.opened.isEmpty());
+    }
+
+    // A link planted in the log's place (or the trim file's) is replaced by the log; the file it
+    // pointed to keeps its content and mode.
+    void logWritesNeverFollowALink_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("linkName");
+        QTest::newRow("write") << 0 << "log.txt";
+        QTest::newRow("clear") << 1 << "log.txt";
+        QTest::newRow("trim") << 2 << "log.txt";
+        QTest::newRow("trim file") << 2 << "log.tmp";
+    }
+    void logWritesNeverFollowALink() {
+        QFETCH(int, operation);
+        QFETCH(QString, linkName);
+        QTemporaryDir outside;
+        const QString target = outside.filePath("elsewhere.txt");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not the log\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        if (linkName == "log.tmp")
+            writeLogFile(numberedLines(1, 30001));
+        QVERIFY(QFile::link(target, path(linkName)));
+        m_ui.answers.push_back(Yes);
+        runOperation(operation);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not the log\n"));
+        QCOMPARE(file.permissions() & (QFile::ReadOther | QFile::ReadOwner),
+                 QFile::ReadOther | QFile::ReadOwner);
+        QVERIFY(!QFileInfo(m_log.logPath()).isSymLink());
+        QVERIFY(QFileInfo(m_log.logPath()).isFile());
+        QFile::remove(path(linkName));
     }
 
     void trimming_data() {
