@@ -1,14 +1,13 @@
 #pragma once
 // The archive folder (`ArchiveDir`): one folder per year, laid out like the data folder, where
-// removed files go when `DoArchive` is on and where the start-up pass files old ones.
+// removed files go when `DoArchive` is on and where the start-up pass (archive_pass.h) files
+// old ones.
 
 #include "core/settings/settings.h"
 
 #include <QString>
 
 namespace pv {
-
-struct LocalStore;
 
 // The archive folder of `ArchiveDir`: the data folder's "Archive" when the setting is missing
 // or holds the legacy default "C:\Archive" (meaningless here); empty for any other relative
@@ -30,11 +29,5 @@ QString localStorePath(const QString& dataFolder, const QString& relativePath);
 // is never replaced: the move fails and the file stays. Gives whether the file left its place.
 bool RemoveOrArchiveFile(const QString& dataFolder, const Settings& settings,
                          const QString& relativePath);
-
-// The start-up pass, run whatever `DoArchive` says: makes sure the year folder of
-// (now - `ArchiveDays`) exists (a new one gets `ReadMe.txt` in the archive folder), then moves
-// files last written before that day from the type folders, Headers, Documents and
-// Documents/Done into it, at most 101 per start. Shows and logs nothing.
-void ArchiveOldFiles(const LocalStore& store);
 
 } // namespace pv

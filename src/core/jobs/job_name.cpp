@@ -140,6 +140,13 @@ QString JobFilePattern(const QString& name, const QString& host) {
     return key;
 }
 
+QString derivedFilePattern(const QString& voiceName, const QString& host) {
+    if (ignoresRemainder(host) && nameWithoutExtension(voiceName).size() > RemainderStart - 1)
+        return JobFilePattern(voiceName, host);
+    // The stem's positions 1 and 2 are one character each, whatever the name held there.
+    return derivedStem(voiceName, u'?', QString(CodeLength, u'?')).mid(2);
+}
+
 QString LookupUserName(const QString& code, const QStringList& permissionList) {
     // An empty code (a short name) would match every record and name the first user.
     if (code.isEmpty())

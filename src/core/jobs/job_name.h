@@ -38,6 +38,12 @@ QString jobIdentity(const QString& name);
 // The wildcard key that finds a job's header and documents ("?" stands for one character).
 QString JobFilePattern(const QString& name, const QString& host);
 
+// A key used like JobFilePattern's that finds the files derived from this job's name and from
+// no other job's: the derived stem from position 3 on, "?????" for the transcriptionist code,
+// and the blank that ends the stem, so that job "…07" does not find the files of job "…07a".
+// With a host that ignores the remainder, JobFilePattern.
+QString derivedFilePattern(const QString& voiceName, const QString& host);
+
 // The name of the permission record (45-character records: code in 1-5, name in 6-30) whose
 // first characters equal `code`; the code itself when no record matches.
 QString LookupUserName(const QString& code, const QStringList& permissionList);

@@ -4,6 +4,7 @@
 #include "core/documents/word_processor.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/archive_folder.h"
+#include "core/jobs/archive_pass.h"
 #include "core/jobs/archive_purge.h"
 #include "core/jobs/job_list_commands.h"
 #include "core/jobs/remote_listing.h"

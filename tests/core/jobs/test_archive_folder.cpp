@@ -1,5 +1,6 @@
 #include "core/jobs/archive_folder.h"
 #include "core/jobs/archive_move.h"
+#include "core/jobs/archive_pass.h"
 #include "core/jobs/local_store.h"
 #include "core/settings/data_folder.h"
 #include "core/ui/job_columns.h"
@@ -10,6 +11,7 @@
 #include "test_archive_fixture.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -17,7 +19,10 @@
 #include <memory>
 
 using namespace pv;
+using test::documentName;
+using test::headerName;
 using test::readBytes;
+using test::voiceName;
 using test::writeAgedFile;
 
 class TestArchiveFolder : public QObject {
@@ -38,6 +43,11 @@ private slots:
     void readMeComesWithANewYearFolder_data();
     void readMeComesWithANewYearFolder();
     void startupPassMovesAtMost101Files();
+    void startupPassTakesWholeFinishedJobs_data();
+    void startupPassTakesWholeFinishedJobs();
+    void failedMovePutsTheJobBack();
+    void filesOfNoJobGoByTheirAge();
+    void moveCapNeverSplitsAJob();
 
 private:
     struct Fixture {
@@ -58,6 +68,10 @@ private:
         return QDir(m_f->archive).filePath(QString::number(year));
     }
     static int currentYear() { return QDate::currentDate().year(); }
+    // A job of type 3: voice file, header, a document, a document in the newer format (whose
+    // extension the pass never listed by itself) and a finished document.
+    QStringList writeJob(const QString& status, int number, int ageDays,
+                         const QString& rest = QStringLiteral("07"));
     int startupYear() const {
         return QDateTime::currentDateTime().addDays(-m_f->settings.ArchiveDays).date().year();
     }
@@ -310,6 +324,124 @@ void TestArchiveFolder::startupPassMovesAtMost101Files() {
     ArchiveOldFiles(*m_f->store);
     QCOMPARE(count(year.filePath("Headers")), 50);
     QCOMPARE(count(inData("Headers")), 0);
+}
+
+QStringList TestArchiveFolder::writeJob(const QString& status, int number, int ageDays,
+                                        const QString& rest) {
+    const QString docx = documentName(number, "Letter", rest) + 'x';
+    const QStringList paths{
+        "Type3/" + voiceName(status, number, rest), "Headers/" + headerName(number, rest),
+        "Documents/" + documentName(number, "Report", rest), "Documents/" + docx,
+        "Documents/Done/" + documentName(number, "Report", rest)};
+    for (const QString& path : paths)
+        if (!writeAgedFile(m_f->data, path, ageDays, path.toUtf8()))
+            return {};
+    return paths;
+}
+
+// Only finished jobs leave, and only whole: an unfinished one still has to be sent, and a job
+// with a recent or open document is still being worked on.
+void TestArchiveFolder::startupPassTakesWholeFinishedJobs_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("documentAgeDays");
+    QTest::addColumn<bool>("documentOpen");
+    QTest::addColumn<bool>("archived");
+    for (const char* status : {"U", "C", "E", "T", "U~"})
+        QTest::addRow("%s", status) << status << 200 << false << true;
+    for (const char* status : {"D", "A", "M", "Q", "R", "N", "S", "L", "e", "A~"})
+        QTest::addRow("%s", status) << status << 200 << false << false;
+    QTest::newRow("A with a document written today") << "A" << 0 << false << false;
+    QTest::newRow("U with a document written today") << "U" << 0 << false << false;
+    QTest::newRow("U with a document open in LibreOffice") << "U" << 200 << true << false;
+}
+
+void TestArchiveFolder::startupPassTakesWholeFinishedJobs() {
+    QFETCH(QString, status);
+    QFETCH(int, documentAgeDays);
+    QFETCH(bool, documentOpen);
+    QFETCH(bool, archived);
+    m_f->settings.ArchiveDays = 120;
+    const QStringList paths = writeJob(status, 1, 200);
+    QVERIFY(!paths.isEmpty());
+    QVERIFY(writeAgedFile(m_f->data, paths[2], documentAgeDays));
+    if (documentOpen)
+        QVERIFY(test::writeForeignOfficeLock(inData("Documents"), documentName(1)));
+
+    ArchiveOldFiles(*m_f->store);
+
+    const QDir year(yearFolder(startupYear()));
+    for (QString path : paths) {
+        QVERIFY2(QFileInfo::exists(inData(path)) != archived, qPrintable(path));
+        QVERIFY2(QFileInfo::exists(year.filePath(path.replace("Type3", "type3"))) == archived,
+                 qPrintable(path));
+    }
+}
+
+// A document whose name is already taken in the archive cannot move: the header that went
+// before it comes back, and the voice file, which goes last, never leaves.
+void TestArchiveFolder::failedMovePutsTheJobBack() {
+    m_f->settings.ArchiveDays = 120;
+    const QStringList paths = writeJob("U", 1, 200);
+    QVERIFY(!paths.isEmpty());
+    const QDir year(yearFolder(startupYear()));
+    QVERIFY(writeAgedFile(year.path(), paths[2], 1, "archived"));
+
+    ArchiveOldFiles(*m_f->store);
+
+    for (const QString& path : paths)
+        QCOMPARE(readBytes(inData(path)), path.toUtf8());
+    QCOMPARE(readBytes(year.filePath(paths[2])), QByteArray("archived"));
+    QDirIterator archivedFiles(year.path(), QDir::Files | QDir::Hidden,
+                               QDirIterator::Subdirectories);
+    QStringList inArchive;
+    while (archivedFiles.hasNext())
+        inArchive << year.relativeFilePath(archivedFiles.next());
+    QCOMPARE(inArchive, QStringList{paths[2]});
+}
+
+// A file that no job owns goes by its own age; one that a job still in the data folder could
+// own stays with that job.
+void TestArchiveFolder::filesOfNoJobGoByTheirAge() {
+    m_f->settings.ArchiveDays = 120;
+    const QStringList finished = writeJob("U", 1, 200);
+    const QStringList unfinished = writeJob("D", 1, 200, "07a");
+    const QStringList old = {"Headers/" + headerName(2), "Documents/" + documentName(2),
+                             "Type3/notes.txt"};
+    const QStringList recent = {"Headers/" + headerName(3), "Documents/" + documentName(3)};
+    for (const QString& path : old)
+        QVERIFY(writeAgedFile(m_f->data, path, 200));
+    for (const QString& path : recent)
+        QVERIFY(writeAgedFile(m_f->data, path, 100));
+
+    ArchiveOldFiles(*m_f->store);
+
+    const QDir year(yearFolder(startupYear()));
+    for (QString path : finished + old)
+        QVERIFY2(QFileInfo::exists(year.filePath(path.replace("Type3", "type3"))),
+                 qPrintable(path));
+    for (const QString& path : unfinished + recent)
+        QVERIFY2(QFileInfo::exists(inData(path)), qPrintable(path));
+}
+
+// The pass stops once more than 100 files have moved, but only between jobs.
+void TestArchiveFolder::moveCapNeverSplitsAJob() {
+    for (int number = 1; number <= 60; ++number) {
+        QVERIFY(writeAgedFile(m_f->data, "Type1/" + voiceName("U", number), 200));
+        QVERIFY(writeAgedFile(m_f->data, "Headers/" + headerName(number), 200));
+    }
+
+    ArchiveOldFiles(*m_f->store);
+
+    const QDir year(yearFolder(startupYear()));
+    int archivedJobs = 0;
+    for (int number = 1; number <= 60; ++number) {
+        const bool voiceArchived =
+            QFileInfo::exists(year.filePath("type1/" + voiceName("U", number)));
+        QCOMPARE(QFileInfo::exists(year.filePath("Headers/" + headerName(number))), voiceArchived);
+        QCOMPARE(QFileInfo::exists(inData("Type1/" + voiceName("U", number))), !voiceArchived);
+        archivedJobs += voiceArchived;
+    }
+    QCOMPARE(archivedJobs, 51);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveFolder)
