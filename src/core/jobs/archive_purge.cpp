@@ -1,14 +1,11 @@
 #include "core/jobs/archive_purge.h"
 
-#include "core/jobs/archive_folder.h"
 #include "core/jobs/local_store.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "core/ui/user_interface.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 
 namespace pv {
 
@@ -25,14 +22,8 @@ const QString NotFinishedText =
                    " Please complete or upload these files before deleting.");
 const QString PurgedPrefix = QStringLiteral("Purged:  ");
 const QString DeletedPrefix = QStringLiteral("Deleted: ");
-const QString LeftOverPrefix = QStringLiteral("*** Error:  Could not remove ");
 const QString PurgeStatuses = QStringLiteral("UCET");
 const QString DeleteStatuses = QStringLiteral("UCEQR");
-
-void writeLog(LocalStore& store, const QString& prefix, const QString& relativePath) {
-    if (store.log)
-        store.log(prefix + QDir::toNativeSeparators(relativePath));
-}
 
 bool hasStatus(const QString& name, const QString& statuses) {
     return !name.isEmpty() && statuses.contains(name.at(0));
@@ -57,47 +48,9 @@ QString removalVerb(const Settings& settings) {
     return settings.DoArchive ? QStringLiteral("archive") : QStringLiteral("permanently delete");
 }
 
-// The voice file of a row, relative to the data folder: its type folder and its name.
-QString voicePath(const JobList& list, int row) {
-    return list.text(row, ColType) + u'/' + list.text(row, ColFileName);
-}
-
-// The header and documents of a job whose voice file has left. A document that stays would be
-// found again at once, so the first one that cannot be removed ends the job's removal.
-void removeJobFiles(LocalStore& store, const QString& jobName, const QString& logPrefix) {
-    const QString header =
-        FindJobFile(store.dataFolder, store.settings, jobName, QStringLiteral(".hdr"));
-    if (!header.isEmpty() && !RemoveOrArchiveFile(store.dataFolder, store.settings, header))
-        writeLog(store, LeftOverPrefix, header);
-    for (;;) {
-        const QString document = FirstJobAttachment(store.dataFolder, store.settings, jobName);
-        if (document.isEmpty())
-            return;
-        const QString path = QStringLiteral("Documents/") + document;
-        if (!RemoveOrArchiveFile(store.dataFolder, store.settings, path)) {
-            writeLog(store, LeftOverPrefix, path);
-            return;
-        }
-        writeLog(store, logPrefix, path);
-    }
-}
-
-// Removes a row's job: the voice file first, and only when it has left, the header, the
-// documents and the row. Gives whether the row went.
-bool removeJob(LocalStore& store, int row, const QString& logPrefix) {
-    const QString jobName = store.localList.text(row, ColFileName);
-    const QString voice = voicePath(store.localList, row);
-    if (!RemoveOrArchiveFile(store.dataFolder, store.settings, voice))
-        return false;
-    writeLog(store, logPrefix, voice);
-    removeJobFiles(store, jobName, logPrefix);
-    store.localList.removeRow(row);
-    return true;
-}
-
 } // namespace
 
-void mnuPurgeFilesClick(LocalStore& store, bool connected) {
+void mnuPurgeFilesClick(LocalStore& store, bool connected, const ServerFolderNames& serverNames) {
     const QString question =
         QStringLiteral("Do you wish to %1 all local files marked as 'Uploaded' or 'Completed' "
                        "that are older than %2 days?")
@@ -105,34 +58,36 @@ void mnuPurgeFilesClick(LocalStore& store, bool connected) {
             .arg(store.settings.PurgeDays);
     if (!startsConfirmed(store, connected, PurgeTitle, question, MessageIcon::Question))
         return;
-    PurgeLocalJobs(store);
+    PurgeLocalJobs(store, serverNames);
     LoadLocalFiles(store, QString());
 }
 
-void pmnuDeleteFiles1Click(LocalStore& store, bool connected) {
+void pmnuDeleteFiles1Click(LocalStore& store, bool connected,
+                           const ServerFolderNames& serverNames) {
     const QString question = QStringLiteral("Do you wish to %1 selected local files marked as "
                                             "'Completed' or 'Uploaded'?")
                                  .arg(removalVerb(store.settings));
     if (!startsConfirmed(store, connected, DeleteTitle, question, MessageIcon::Warning))
         return;
-    DeleteLocalJobs(store);
+    DeleteLocalJobs(store, serverNames);
 }
 
-void PurgeLocalJobs(LocalStore& store) {
+void PurgeLocalJobs(LocalStore& store, const ServerFolderNames& serverNames) {
     const QDateTime newestPurged = QDateTime::currentDateTime().addDays(-store.settings.PurgeDays);
-    JobList& list = store.localList;
-    for (int row = 0; row < list.count();) {
-        const QFileInfo voice(localStorePath(store.dataFolder, voicePath(list, row)));
-        const bool due = hasStatus(list.text(row, ColFileName), PurgeStatuses) &&
-                         !voice.filePath().isEmpty() && voice.isFile() &&
-                         voice.lastModified() <= newestPurged;
-        if (!due || !removeJob(store, row, PurgedPrefix))
+    JobRemoval removal(store, serverNames, PurgedPrefix);
+    for (int row = 0; row < store.localList.count();) {
+        const LocalJob* job = removal.jobOf(row);
+        const bool due =
+            job && hasStatus(job->name, PurgeStatuses) && job->modified <= newestPurged;
+        if (!due || !removal.remove(row))
             ++row;
     }
+    removal.reportKeptJobs(PurgeTitle);
 }
 
-void DeleteLocalJobs(LocalStore& store) {
+void DeleteLocalJobs(LocalStore& store, const ServerFolderNames& serverNames) {
     JobList& list = store.localList;
+    JobRemoval removal(store, serverNames, DeletedPrefix);
     for (int row = 0; row < list.count();) {
         if (!list.isSelected(row)) {
             ++row;
@@ -140,11 +95,12 @@ void DeleteLocalJobs(LocalStore& store) {
         }
         if (!hasStatus(list.text(row, ColFileName), DeleteStatuses)) {
             store.ui.showMessage(NotFinishedTitle, NotFinishedText, MessageIcon::Information);
-            return;
+            break;
         }
-        if (!removeJob(store, row, DeletedPrefix))
+        if (!removal.remove(row))
             ++row;
     }
+    removal.reportKeptJobs(DeleteTitle);
 }
 
 } // namespace pv

@@ -17,6 +17,7 @@
 #include "core/transfer/connection_context.h"
 #include "core/transfer/download_command.h"
 #include "core/transfer/job_folder_connection.h"
+#include "core/transfer/server_folder_names.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/local_files_splitter.h"
@@ -304,11 +305,12 @@ void TfrmMainForm::mnuShowTipsClick() {
 }
 
 void TfrmMainForm::mnuPurgeFilesClick() {
-    pv::mnuPurgeFilesClick(*m_localStore, m_ftp->FtpIsConnected());
+    pv::mnuPurgeFilesClick(*m_localStore, m_ftp->FtpIsConnected(), serverFolderNames(*m_ftp));
 }
 
 void TfrmMainForm::pmnuDeleteFiles1Click() {
-    pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected());
+    pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected(),
+                              serverFolderNames(*m_ftp));
 }
 
 void TfrmMainForm::mnuDnldNewFilesClick() {

@@ -1,8 +1,15 @@
+// Purge Files and Delete Selected Files against a real FTP server, which holds (or lacks) the
+// uploaded copies of the jobs' documents.
+
+#include "core/ftp/ftp_facade.h"
 #include "core/jobs/archive_purge.h"
 #include "core/jobs/local_store.h"
+#include "core/jobs/office_lock.h"
 #include "core/settings/data_folder.h"
+#include "core/transfer/server_folder_names.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
+#include "support/ftp_server_fixture.h"
 #include "support/scripted_ui.h"
 #include "test_archive_fixture.h"
 
@@ -17,6 +24,8 @@
 
 using namespace pv;
 using test::documentName;
+using test::FtpServerFixture;
+using test::FtpServerMode;
 using test::headerName;
 using test::voiceName;
 using test::writeAgedFile;
@@ -54,7 +63,7 @@ class TestArchivePurge : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase();
     void init();
     void purgeTakesOldFinishedJobs_data();
     void purgeTakesOldFinishedJobs();
@@ -66,6 +75,12 @@ private slots:
     void deleteTakesFinishedStatuses();
     void unremovableDocumentEndsTheJob_data();
     void unremovableDocumentEndsTheJob();
+    void otherJobsKeepTheirFiles_data();
+    void otherJobsKeepTheirFiles();
+    void documentTheServerLacksKeepsItsJob_data();
+    void documentTheServerLacksKeepsItsJob();
+    void documentOpenForEditingKeepsItsJob_data();
+    void documentOpenForEditingKeepsItsJob();
 
 private:
     struct Fixture {
@@ -75,9 +90,12 @@ private:
         Settings settings;
         QStringList permissions;
         JobList list{localColumnCaptions()};
+        JobList serverList{serverColumnCaptions()};
         test::ScriptedUi ui;
         QStringList log;
         std::unique_ptr<LocalStore> store;
+        FtpFacade facade{settings, ui, serverList, FtpFacadeHandlers{}};
+        ServerFolderNames serverNames = serverFolderNames(facade);
     };
     QString inData(const QString& relativePath) const {
         return QDir(m_f->data).filePath(relativePath);
@@ -86,31 +104,70 @@ private:
         return QDir(m_f->archive)
             .filePath(QString::number(QDate::currentDate().year()) + u'/' + relativePath);
     }
-    // A job of type 3 with its header, two documents and one finished document.
-    void addJob(const QString& status, int number, int ageDays);
+    QString onServer(const QString& typeFolder, const QString& name) const {
+        return m_server.root() + u'/' + typeFolder + u'/' + name;
+    }
+    // A job with its header, two documents (uploaded: copies on the server) and one finished
+    // document.
+    void addJob(const QString& status, int number, int ageDays,
+                const QString& typeFolder = QStringLiteral("Type3"),
+                const QString& rest = QStringLiteral("07"));
+    // Runs the command's walk: the purge, or the delete of the first row named `voice`.
+    void removeJobs(bool purge, const QString& voice);
     bool jobFilesExist(int number) const;
     QStringList listedNames() const;
 
+    FtpServerFixture m_server;
     std::unique_ptr<Fixture> m_f;
 };
 
+void TestArchivePurge::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(m_server.start(FtpServerMode::Plain), qPrintable(m_server.error()));
+}
+
+// Logged on to a server whose type folders are empty.
 void TestArchivePurge::init() {
+    for (const char* folder : {"type1", "type3"}) {
+        QDir(onServer(folder, QString())).removeRecursively();
+        QVERIFY(QDir().mkpath(onServer(folder, QString())));
+    }
     m_f = std::make_unique<Fixture>();
     QVERIFY(m_f->root.isValid());
     QVERIFY(createLocalFolders(m_f->data));
     m_f->settings.ArchiveDir = m_f->archive;
     m_f->settings.CurSort1 = ColJob;
     m_f->settings.Ascending1 = 1;
+    m_f->settings.ResponseTimeout = 5;
+    m_server.applyTo(m_f->settings);
     m_f->store.reset(new LocalStore{m_f->data, m_f->settings, m_f->permissions, m_f->list, m_f->ui,
                                     9, [this](const QString& line) { m_f->log << line; }});
+    QVERIFY(m_f->facade.FtpLogon());
+    m_f->ui.messages.clear();
 }
 
-void TestArchivePurge::addJob(const QString& status, int number, int ageDays) {
-    QVERIFY(writeAgedFile(m_f->data, "Type3/" + voiceName(status, number), ageDays));
-    QVERIFY(writeAgedFile(m_f->data, "Headers/" + headerName(number), ageDays));
-    QVERIFY(writeAgedFile(m_f->data, "Documents/" + documentName(number), ageDays));
-    QVERIFY(writeAgedFile(m_f->data, "Documents/" + documentName(number, "Letter"), ageDays));
-    QVERIFY(writeAgedFile(m_f->data, "Documents/Done/" + documentName(number), ageDays));
+void TestArchivePurge::addJob(const QString& status, int number, int ageDays,
+                              const QString& typeFolder, const QString& rest) {
+    QVERIFY(writeAgedFile(m_f->data, typeFolder + u'/' + voiceName(status, number, rest), ageDays));
+    QVERIFY(writeAgedFile(m_f->data, "Headers/" + headerName(number, rest), ageDays));
+    for (const QString& document :
+         {documentName(number, "Report", rest), documentName(number, "Letter", rest)}) {
+        QVERIFY(writeAgedFile(m_f->data, "Documents/" + document, ageDays));
+        QVERIFY(writeAgedFile(onServer(typeFolder.toLower(), QString()), document, 0));
+    }
+    QVERIFY(writeAgedFile(m_f->data, "Documents/Done/" + documentName(number, "Report", rest),
+                          ageDays));
+}
+
+void TestArchivePurge::removeJobs(bool purge, const QString& voice) {
+    if (purge) {
+        PurgeLocalJobs(*m_f->store, m_f->serverNames);
+        return;
+    }
+    const int row = int(listedNames().indexOf(voice));
+    QVERIFY(row >= 0);
+    m_f->list.setSelected(row, true);
+    DeleteLocalJobs(*m_f->store, m_f->serverNames);
 }
 
 bool TestArchivePurge::jobFilesExist(int number) const {
@@ -158,7 +215,7 @@ void TestArchivePurge::purgeTakesOldFinishedJobs() {
         QVERIFY(writeAgedFile(archived("type3"), voice, 0, "archived"));
     LoadLocalFiles(*m_f->store, QString());
 
-    PurgeLocalJobs(*m_f->store);
+    PurgeLocalJobs(*m_f->store, m_f->serverNames);
 
     QCOMPARE(listedNames().contains(voice), !purged);
     QCOMPARE(QFileInfo::exists(inData("Type3/" + voice)), !purged);
@@ -193,7 +250,7 @@ void TestArchivePurge::purgeWalksOnAfterRemovedRows() {
     LoadLocalFiles(*m_f->store, QString());
     QCOMPARE(m_f->list.count(), 4);
 
-    PurgeLocalJobs(*m_f->store);
+    PurgeLocalJobs(*m_f->store, m_f->serverNames);
 
     QCOMPARE(listedNames(), QStringList{voiceName("U", 3)});
     QVERIFY(jobFilesExist(3));
@@ -284,9 +341,9 @@ void TestArchivePurge::commands() {
         m_f->ui.answers.push_back(MessageButton(answer));
 
     if (purge)
-        mnuPurgeFilesClick(*m_f->store, connected);
+        mnuPurgeFilesClick(*m_f->store, connected, m_f->serverNames);
     else
-        pmnuDeleteFiles1Click(*m_f->store, connected);
+        pmnuDeleteFiles1Click(*m_f->store, connected, m_f->serverNames);
 
     if (title.isEmpty()) {
         QVERIFY(m_f->ui.messages.isEmpty());
@@ -317,7 +374,7 @@ void TestArchivePurge::deleteWalkStopsAtUnfinishedJob() {
     // A voice file gone behind the list's back cannot be removed: its row stays.
     QVERIFY(QFile::remove(inData("Type3/" + voiceName("C", 1))));
 
-    DeleteLocalJobs(*m_f->store);
+    DeleteLocalJobs(*m_f->store, m_f->serverNames);
 
     QCOMPARE(listedNames(), (QStringList{voiceName("C", 1), voiceName("D", 4), voiceName("C", 5),
                                          voiceName("C", 6)}));
@@ -351,7 +408,7 @@ void TestArchivePurge::deleteTakesFinishedStatuses() {
     LoadLocalFiles(*m_f->store, QString());
     m_f->list.setSelected(0, true);
 
-    DeleteLocalJobs(*m_f->store);
+    DeleteLocalJobs(*m_f->store, m_f->serverNames);
 
     QCOMPARE(m_f->list.count(), deleted ? 0 : 1);
     QCOMPARE(jobFilesExist(1), !deleted);
@@ -381,7 +438,7 @@ void TestArchivePurge::unremovableDocumentEndsTheJob() {
                  "the read-only folder must refuse to remove a file");
     }
 
-    PurgeLocalJobs(*m_f->store);
+    PurgeLocalJobs(*m_f->store, m_f->serverNames);
     QVERIFY(QFile::setPermissions(inData("Documents"), writable));
 
     QCOMPARE(m_f->list.count(), 0);
@@ -393,6 +450,167 @@ void TestArchivePurge::unremovableDocumentEndsTheJob() {
     QCOMPARE(m_f->log.first(), "Purged:  type3/" + voiceName("U", 1));
     QVERIFY2(m_f->log.last().startsWith("*** Error:  Could not remove Documents/U 00000001_"),
              qPrintable(m_f->log.last()));
+}
+
+// A job leaves with its own files only: the same job identity in another type folder is
+// another job that shares its documents, and job "…07a" is not job "…07".
+void TestArchivePurge::otherJobsKeepTheirFiles_data() {
+    QTest::addColumn<bool>("purge");
+    QTest::addColumn<bool>("doArchive");
+    QTest::addColumn<QString>("typeFolder"); // of the job removed
+    QTest::addColumn<QString>("otherRest");  // of the job that stays, in Type3
+    for (const bool purge : {true, false}) {
+        for (const bool doArchive : {false, true}) {
+            const char* command = purge ? "purge" : "delete";
+            const char* mode = doArchive ? "archive" : "delete";
+            QTest::addRow("%s (%s): same job in Type1 and Type3", command, mode)
+                << purge << doArchive << "Type1"
+                << "07";
+            QTest::addRow("%s (%s): job 07 next to job 07a", command, mode)
+                << purge << doArchive << "Type3"
+                << "07a";
+        }
+    }
+}
+
+void TestArchivePurge::otherJobsKeepTheirFiles() {
+    QFETCH(bool, purge);
+    QFETCH(bool, doArchive);
+    QFETCH(QString, typeFolder);
+    QFETCH(QString, otherRest);
+    m_f->settings.PurgeDays = 2;
+    m_f->settings.DoArchive = doArchive;
+    addJob("U", 1, 3, typeFolder);
+    addJob("A", 1, 0, "Type3", otherRest);
+    LoadLocalFiles(*m_f->store, QString());
+    const QString removed = voiceName("U", 1);
+    const QString staying = voiceName("A", 1, otherRest);
+
+    removeJobs(purge, removed);
+
+    QCOMPARE(listedNames(), QStringList{staying});
+    QVERIFY(!QFileInfo::exists(inData(typeFolder + u'/' + removed)));
+    QCOMPARE(QFileInfo::exists(archived(typeFolder.toLower() + u'/' + removed)), doArchive);
+    for (const QString& path : {"Type3/" + staying, "Headers/" + headerName(1, otherRest),
+                                "Documents/" + documentName(1, "Report", otherRest),
+                                "Documents/" + documentName(1, "Letter", otherRest)})
+        QVERIFY2(QFileInfo::exists(inData(path)), qPrintable(path));
+    if (otherRest != "07")
+        QVERIFY(!jobFilesExist(1));
+    QVERIFY(m_f->ui.messages.isEmpty());
+}
+
+void TestArchivePurge::documentTheServerLacksKeepsItsJob_data() {
+    QTest::addColumn<bool>("purge");
+    QTest::addColumn<bool>("doArchive");
+    QTest::addColumn<QString>("localState"); // of the document "Report"
+    QTest::addColumn<QString>("serverCopy"); // of it: "" none, "_" the twin, else its state
+    QTest::addColumn<bool>("folderListed");
+    QTest::addColumn<QString>("reason"); // empty: the job goes
+
+    const QString lacking = "is not on the FTP server.  Upload its job again first.";
+    const QString unchecked = "could not be checked: the FTP server did not list folder type3.";
+    QTest::newRow("the same name on the server") << true << false << "U"
+                                                 << "U" << true << "";
+    QTest::newRow("the encrypted twin on the server") << true << false << "U"
+                                                      << "_" << true << "";
+    QTest::newRow("pending, reviewed on the server") << true << false << "P"
+                                                     << "U" << true << "";
+    QTest::newRow("reviewed, signed on the server") << true << false << "U"
+                                                    << "S" << true << "";
+    QTest::newRow("reviewed, only pending on the server") << true << false << "U"
+                                                          << "P" << true << lacking;
+    QTest::newRow("not on the server") << true << false << "U"
+                                       << "" << true << lacking;
+    QTest::newRow("not on the server (archive)") << true << true << "U"
+                                                 << "" << true << lacking;
+    QTest::newRow("the server's folder cannot be listed") << true << false << "U"
+                                                          << "U" << false << unchecked;
+    QTest::newRow("delete: on the server") << false << false << "U"
+                                           << "U" << true << "";
+    QTest::newRow("delete: not on the server") << false << false << "U"
+                                               << "" << true << lacking;
+    QTest::newRow("delete: not on the server (archive)") << false << true << "U"
+                                                         << "" << true << lacking;
+}
+
+void TestArchivePurge::documentTheServerLacksKeepsItsJob() {
+    QFETCH(bool, purge);
+    QFETCH(bool, doArchive);
+    QFETCH(QString, localState);
+    QFETCH(QString, serverCopy);
+    QFETCH(bool, folderListed);
+    QFETCH(QString, reason);
+    m_f->settings.PurgeDays = 2;
+    m_f->settings.DoArchive = doArchive;
+    addJob("U", 1, 3);
+    const QString report = localState + documentName(1).mid(1);
+    if (localState != "U")
+        QVERIFY(
+            QFile::rename(inData("Documents/" + documentName(1)), inData("Documents/" + report)));
+    QVERIFY(QFile::remove(onServer("type3", documentName(1))));
+    if (serverCopy == "_")
+        QVERIFY(writeAgedFile(onServer("type3", QString()), report + u'_', 0));
+    else if (!serverCopy.isEmpty())
+        QVERIFY(writeAgedFile(onServer("type3", QString()), serverCopy + report.mid(1), 0));
+    if (!folderListed)
+        QVERIFY(QDir(onServer("type3", QString())).removeRecursively());
+    LoadLocalFiles(*m_f->store, QString());
+    const QString voice = voiceName("U", 1);
+
+    removeJobs(purge, voice);
+
+    const bool kept = !reason.isEmpty();
+    QCOMPARE(listedNames(), kept ? QStringList{voice} : QStringList{});
+    for (const QString& path : {"Type3/" + voice, "Headers/" + headerName(1), "Documents/" + report,
+                                "Documents/" + documentName(1, "Letter")})
+        QVERIFY2(QFileInfo::exists(inData(path)) == kept, qPrintable(path));
+    if (!kept) {
+        QVERIFY(m_f->ui.messages.isEmpty());
+        return;
+    }
+    // Unlisted, the letter could not be checked either; listed, it was on the server.
+    const QString why = '"' + report + "\" " + reason;
+    QCOMPARE(m_f->log.size(), folderListed ? 1 : 2);
+    QVERIFY(m_f->log.contains("Kept:    type3/" + voice + ": " + why));
+    QCOMPARE(m_f->ui.messages.size(), 1);
+    const test::RecordedMessage& message = m_f->ui.messages.first();
+    QCOMPARE(message.title, purge ? "Purge Files" : "Delete Files");
+    QCOMPARE(message.icon, MessageIcon::Warning);
+    QVERIFY(message.text.startsWith(
+        "These jobs were kept, so that none of their documents is lost:\n\n"));
+    QVERIFY2(message.text.split(u'\n').contains(why), qPrintable(message.text));
+}
+
+// A document open in LibreOffice would be written back by the editor, or lose its edits.
+void TestArchivePurge::documentOpenForEditingKeepsItsJob_data() {
+    QTest::addColumn<bool>("purge");
+    QTest::addColumn<bool>("doArchive");
+    QTest::newRow("purge") << true << false;
+    QTest::newRow("purge (archive)") << true << true;
+    QTest::newRow("delete") << false << false;
+    QTest::newRow("delete (archive)") << false << true;
+}
+
+void TestArchivePurge::documentOpenForEditingKeepsItsJob() {
+    QFETCH(bool, purge);
+    QFETCH(bool, doArchive);
+    m_f->settings.PurgeDays = 2;
+    m_f->settings.DoArchive = doArchive;
+    addJob("U", 1, 3);
+    const QString letter = documentName(1, "Letter");
+    QVERIFY(test::writeForeignOfficeLock(inData("Documents"), letter));
+    LoadLocalFiles(*m_f->store, QString());
+    const QString voice = voiceName("U", 1);
+
+    removeJobs(purge, voice);
+
+    QCOMPARE(listedNames(), QStringList{voice});
+    QVERIFY(QFileInfo::exists(inData("Type3/" + voice)));
+    QVERIFY(jobFilesExist(1));
+    QCOMPARE(m_f->ui.messages.size(), 1);
+    QVERIFY2(m_f->ui.messages.first().text.endsWith("\n\n" + documentInUseText(letter)),
+             qPrintable(m_f->ui.messages.first().text));
 }
 
 QTEST_GUILESS_MAIN(TestArchivePurge)
