@@ -1,14 +1,37 @@
 #include "core/settings/secret_store.h"
 
 #include <QStandardPaths>
+#include <functional>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <thread>
 
 namespace pv {
 
+// One unlock of the keyring through its prompt, waited for on a thread of its own; the window
+// goes on meanwhile. Ending it dismisses a prompt still open.
+class KeyringUnlock {
+public:
+    explicit KeyringUnlock(std::function<void(const SecretKey&)> answered)
+        : m_thread(
+              [this, answered = std::move(answered)] { answered(unlockSecretKey(m_cancel)); }) {}
+    ~KeyringUnlock() {
+        m_cancel.cancel();
+        m_thread.join();
+    }
+
+private:
+    KeyringCancel m_cancel;
+    std::thread m_thread;
+};
+
 namespace {
+
+// A key looked for in vain is looked for again only after this long: a keyring that does not
+// answer would otherwise hold every use for its whole time-out.
+constexpr qint64 retryAfterMs = 3000;
 
 const QString protectedPrefix = QStringLiteral("enc:");
 constexpr int nonceSize = 12;
@@ -82,6 +105,7 @@ SecretStore::SecretStore(const QString& keyFilePath, KeyringUse keyring)
     : m_keyFilePath(keyFilePath), m_keyring(keyring) {}
 
 SecretStore::~SecretStore() {
+    m_unlock.reset();
     cleanse(m_key);
 }
 
@@ -95,7 +119,9 @@ bool SecretStore::isProtected(const QString& stored) {
 }
 
 std::optional<QString> SecretStore::protect(const QString& clear) const {
-    if (clear.isEmpty())
+    // An empty value needs no key, unless the key is missing: then a stored secret may merely
+    // be unreadable now, and the empty value must not replace it.
+    if (clear.isEmpty() && (m_unavailable.isEmpty() || !key().isEmpty()))
         return QString();
     if (key().isEmpty())
         return std::nullopt;
@@ -123,11 +149,37 @@ std::optional<QString> SecretStore::unprotect(const QString& stored) const {
 }
 
 const QByteArray& SecretStore::key() const {
-    if (!m_keyTried) {
-        m_keyTried = true;
-        m_key = loadOrCreateSecretKey(m_keyFilePath, m_keyring);
-    }
+    if (!m_key.isEmpty() || m_unlock ||
+        (m_lastLook.isValid() && !m_lastLook.hasExpired(retryAfterMs)))
+        return m_key;
+    const SecretKey found = loadOrCreateSecretKey(m_keyFilePath, m_keyring);
+    m_key = found.key;
+    m_unavailable = found.unavailable;
+    if (m_key.isEmpty())
+        m_lastLook.start();
+    if (found.keyringLocked)
+        startUnlock();
     return m_key;
+}
+
+void SecretStore::startUnlock() const {
+    auto* self = const_cast<SecretStore*>(this);
+    m_unlock = std::make_unique<KeyringUnlock>([self](const SecretKey& found) {
+        QMetaObject::invokeMethod(
+            self, [self, found] { self->unlockAnswered(found); }, Qt::QueuedConnection);
+    });
+}
+
+void SecretStore::unlockAnswered(const SecretKey& found) {
+    m_unlock.reset();
+    if (found.key.isEmpty()) {
+        m_unavailable = found.unavailable;
+        m_lastLook.start();
+        return;
+    }
+    m_key = found.key;
+    m_unavailable.clear();
+    emit keyArrived();
 }
 
 } // namespace pv

@@ -41,10 +41,17 @@ QString readSecret(const IniFile& ini, const SettingKey& key, const SecretStore&
     const QString stored = ini.readString(startupSection(), keyName(key));
     if (std::optional<QString> clear = secrets.unprotect(stored))
         return *clear;
-    if (log)
+    if (!log)
+        return {};
+    const QString why = secrets.unavailableReason();
+    if (why.isEmpty())
         log(QStringLiteral("The stored value of %1 in %2 cannot be opened with this user's key; "
                            "it is read as empty.")
                 .arg(keyName(key), ini.path()));
+    else
+        log(QStringLiteral("The stored value of %1 in %2 cannot be read now: %3.  It is kept as "
+                           "it is.")
+                .arg(keyName(key), ini.path(), why));
     return {};
 }
 
@@ -130,6 +137,17 @@ Settings loadSettings(const QString& iniPath, const SecretStore& secrets, const 
     if (needsTlsEngine(settings.FTPPort))
         settings.WinInet = false;
     return settings;
+}
+
+void loadUnreadSecrets(const QString& iniPath, const SecretStore& secrets, Settings& settings) {
+    const IniFile ini(iniPath);
+    for (const SettingKey& key : settingKeys()) {
+        if (!(key.flags & SecretValue))
+            continue;
+        QString& field = settings.*std::get<QString Settings::*>(key.field);
+        if (field.isEmpty())
+            field = readSecret(ini, key, secrets, {});
+    }
 }
 
 bool saveSettingFields(const QString& iniPath, const Settings& settings,

@@ -21,6 +21,10 @@ using SettingsLog = std::function<void(const QString&)>;
 Settings loadSettings(const QString& iniPath, const SecretStore& secrets,
                       const SettingsLog& log = {});
 
+// After the key has come (the keyring was unlocked): reads the secrets that are still empty in
+// memory, those that could not be read before. A secret set meanwhile (by a connect) stays.
+void loadUnreadSecrets(const QString& iniPath, const SecretStore& secrets, Settings& settings);
+
 // Writes the given fields' keys as the settings hold them, in one write. Secret fields are
 // written protected; false (nothing written) when a secret cannot be protected or the file
 // cannot be written.

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using pv::SecretStore;
 
@@ -104,6 +105,47 @@ private slots:
         QCOMPARE(store.protect("secret"), std::nullopt);
         QCOMPARE(store.unprotect("enc:" + QByteArray(40, 'A').toBase64()), std::nullopt);
         QCOMPARE(QFileInfo(keyPath()).size(), 5);
+    }
+
+    // A key file is trusted only as the user's own file that nobody else may read: a link, a
+    // file open to others or another user's file is refused, named, and left as it is.
+    void untrustedKeyFileIsRefusedAndKept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("symbolic link") << "link"
+                                       << "is a symbolic link";
+        QTest::newRow("readable by others") << "open"
+                                            << "may be read or changed by other users (mode 644)";
+        QTest::newRow("another user's") << "foreign"
+                                        << "belongs to another user";
+    }
+    void untrustedKeyFileIsRefusedAndKept() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray key(32, 'k');
+        const QString elsewhere = m_dir->filePath("elsewhere.key");
+        QFile file(kind == "link" ? elsewhere : keyPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(key);
+        file.close();
+        QVERIFY(file.setPermissions(
+            QFile::ReadOwner | QFile::WriteOwner |
+            (kind == "open" ? QFile::ReadGroup | QFile::ReadOther : QFile::Permissions())));
+        if (kind == "link")
+            QVERIFY(QFile::link(elsewhere, keyPath()));
+        if (kind == "foreign" &&
+            ::chown(QFile::encodeName(keyPath()).constData(), 65534, 65534) != 0)
+            QSKIP("only root can give the key file to another user");
+        const SecretStore store(keyPath());
+        QCOMPARE(store.protect("secret"), std::nullopt);
+        QCOMPARE(store.protect(QString()), std::nullopt);
+        QVERIFY2(store.unavailableReason().contains(reason), qPrintable(store.unavailableReason()));
+        QCOMPARE(QFileInfo(keyPath()).isSymLink(), kind == "link");
+        QFile kept(keyPath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), key);
+        QCOMPARE(modeBits(file.fileName()) & QFile::ReadOther,
+                 kind == "open" ? QFile::ReadOther : QFile::Permissions());
     }
 
 private:
