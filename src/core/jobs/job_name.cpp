@@ -2,6 +2,7 @@
 
 #include "core/ui/job_list.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pv {
@@ -44,14 +45,36 @@ bool ignoresRemainder(const QString& host) {
     return host.toLower().contains(SpecialHost);
 }
 
+// The UTF-16 index of the character at 1-based `position`, counting a surrogate pair as one
+// character; past the end gives more than the text's size.
+qsizetype characterIndex(const QString& text, int position) {
+    qsizetype index = 0;
+    int character = 1;
+    for (; character < position && index < text.size(); ++character) {
+        const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size() &&
+                          text.at(index + 1).isLowSurrogate();
+        index += pair ? 2 : 1;
+    }
+    return index + (position - character);
+}
+
+// Replaces whole characters, so a name outside the 8-bit range never gets half a surrogate pair.
+void replaceCharacters(QString& text, int position, int count, const QString& with) {
+    const qsizetype start = characterIndex(text, position);
+    if (start > text.size())
+        return;
+    const qsizetype end = std::min(text.size(), characterIndex(text, position + count));
+    text.replace(start, end - start, with);
+}
+
 QString derivedStem(const QString& voiceName, QChar first, const QString& userCode) {
     QString stem = nameWithoutExtension(voiceName);
     if (!stem.endsWith(u' '))
         stem += u' ';
-    stem.replace(0, 1, first);
-    stem.replace(1, 1, u' ');
-    if (stem.size() >= TranscriptionistStart)
-        stem.replace(TranscriptionistStart - 1, CodeLength, userCode);
+    replaceCharacters(stem, 1, 1, first);
+    replaceCharacters(stem, 2, 1, QStringLiteral(" "));
+    if (characterIndex(stem, TranscriptionistStart) < stem.size())
+        replaceCharacters(stem, TranscriptionistStart, CodeLength, userCode);
     return stem;
 }
 

@@ -21,6 +21,7 @@ private slots:
     void digitsOnly();
     void lookupUserName_data();
     void lookupUserName();
+    void derivedNames_data();
     void derivedNames();
     void extensionLists_data();
     void extensionLists();
@@ -219,13 +220,34 @@ void TestJobName::lookupUserName() {
     QCOMPARE(LookupUserName(code, permissions), name);
 }
 
+void TestJobName::derivedNames_data() {
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("header");
+    const QString outside = QString::fromUcs4(U"\U0009B309");
+    QTest::newRow("job name") << Example << "U 07240015_100210077707 Report.docx"
+                              << "_ 07240015_100210077707 x.hdr";
+    QTest::newRow("STAT job") << "S 07240015_100210045107 .wav"
+                              << "U 07240015_100210077707 Report.docx"
+                              << "_ 07240015_100210077707 x.hdr";
+    // A character outside the 16-bit range is one character, never half of one.
+    QTest::newRow("second character outside 16 bits") << "Q" + outside << "U  Report.docx"
+                                                      << "_  x.hdr";
+    QTest::newRow("such a character before the code")
+        << "N " + outside + "7240015_1002100451.wav"
+        << "U " + outside + "7240015_10021" + "00777 Report.docx"
+        << "_ " + outside + "7240015_10021" + "00777 x.hdr";
+}
+
 void TestJobName::derivedNames() {
-    QCOMPARE(DerivedDocumentName(Example, "00777", false, "Report", ".docx"),
-             "U 07240015_100210077707 Report.docx");
-    QCOMPARE(DerivedDocumentName(Example, "00777", true, "Report", ".docx"),
-             "P 07240015_100210077707 Report.docx");
-    QCOMPARE(DerivedHeaderName("S 07240015_100210045107 .wav", "00777", "x"),
-             "_ 07240015_100210077707 x.hdr");
+    QFETCH(QString, voice);
+    QFETCH(QString, document);
+    QFETCH(QString, header);
+    QCOMPARE(DerivedDocumentName(voice, "00777", false, "Report", ".docx"), document);
+    QCOMPARE(DerivedHeaderName(voice, "00777", "x"), header);
+    QString pending = document;
+    QCOMPARE(DerivedDocumentName(voice, "00777", true, "Report", ".docx"),
+             pending.replace(0, 1, u'P'));
 }
 
 void TestJobName::extensionLists_data() {
