@@ -188,10 +188,13 @@ void TestOfficeRunner::cancelLeavesNoDocumentAndTheNextRunWorks() {
 
     ScriptedUi ui;
     bool cancel = false;
-    int pumped = 0;
+    bool lineShown = false;
+    // The pump that shows the busy line comes before the conversion starts; every later one
+    // comes from waiting on the running conversion, so Cancel lands while it runs.
     ui.onProcessEvents = [&] {
-        if (++pumped == 10)
+        if (lineShown)
             cancel = true;
+        lineShown = ui.busyLines.join(u'\n').contains(QLatin1String("Converting the template"));
     };
     const DocumentOutcome cancelled =
         mergeDocumentFromTemplate(request, runner, {&ui, &cancel}, {});
