@@ -140,6 +140,9 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
         arguments << QStringLiteral("--empty-listing-for-missing");
     if (options.lateDataHandshake)
         arguments << QStringLiteral("--late-data-handshake");
+    if (options.stopAfterRenames > 0)
+        arguments << QStringLiteral("--stop-after-renames")
+                  << QString::number(options.stopAfterRenames);
     m_mode = mode;
     m_process = std::make_unique<QProcess>();
     // The server logs every command; a pipe nobody reads would fill up and stall it.

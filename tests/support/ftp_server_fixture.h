@@ -34,6 +34,9 @@ struct FtpServerOptions {
     // Every listing is one line of this many bytes without a line end (0: real listings).
     qint64 endlessListingLineBytes = 0;
     FtpRenameRule renameRule = FtpRenameRule::Replace;
+    // The server ends as soon as it has made this many renames, before it answers the last:
+    // a connection that dies between a change on the server and its reply (0: never).
+    int stopAfterRenames = 0;
     // Serves this folder instead of a fresh one: a server started again on the same files.
     QString root{};
 };

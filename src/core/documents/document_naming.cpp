@@ -2,6 +2,7 @@
 
 #include "core/documents/header_fields.h"
 #include "core/jobs/job_name.h"
+#include "core/jobs/numbered_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,9 +10,6 @@
 namespace pv {
 
 namespace {
-
-constexpr int FirstNumber = 2;
-constexpr int LastNumber = 99;
 
 bool forbiddenInFileName(QChar c) {
     return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
@@ -51,8 +49,9 @@ QString NewJobDocumentPath(const QString& dataFolder, const Settings& settings,
     const QString name =
         DerivedDocumentName(jobName, settings.TransID, settings.MarkQA, safeSuffix, QString());
     QString path = documents.filePath(name + extension);
-    for (int number = FirstNumber; QFileInfo::exists(path) && number <= LastNumber; ++number)
-        path = documents.filePath(name + QStringLiteral(" (%1)").arg(number) + extension);
+    for (int number = FirstCopyNumber; QFileInfo::exists(path) && number <= LastCopyNumber;
+         ++number)
+        path = documents.filePath(numberedName(name, number, extension));
     return path;
 }
 

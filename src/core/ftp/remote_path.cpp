@@ -20,4 +20,18 @@ QString resolveRemotePath(const QString& currentFolder, const QString& path) {
     return u'/' + parts.join(u'/');
 }
 
+QString remoteFolderPart(const QString& remotePath) {
+    const qsizetype slash = remotePath.lastIndexOf(u'/');
+    return slash < 0 ? QString() : remotePath.left(slash);
+}
+
+QString remoteNamePart(const QString& remotePath) {
+    return remotePath.mid(remotePath.lastIndexOf(u'/') + 1);
+}
+
+QString remoteSibling(const QString& remotePath, const QString& name) {
+    const QString folder = remoteFolderPart(remotePath);
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
 } // namespace pv

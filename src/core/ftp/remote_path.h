@@ -8,4 +8,10 @@ namespace pv {
 
 QString resolveRemotePath(const QString& currentFolder, const QString& path);
 
+// The parts of a "folder/name" path (the folder empty for a bare name), and another name in the
+// same folder.
+QString remoteFolderPart(const QString& remotePath);
+QString remoteNamePart(const QString& remotePath);
+QString remoteSibling(const QString& remotePath, const QString& name);
+
 } // namespace pv

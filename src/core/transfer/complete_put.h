@@ -5,8 +5,9 @@
 // in the same folder and takes its final name by a rename once all of it has arrived.
 //
 // The temporary name begins with "." (many servers hide such names), has no job's shape (nothing
-// SameJob or JobFilePattern matches) and no voice or document extension. One that a server left
-// behind when it stopped answering is noted in the data folder and deleted at the next logon.
+// SameJob or JobFilePattern matches) and no voice or document extension. Every such name is noted
+// in the data folder while it is in use (leftover_puts.h), so one a dead connection left behind is
+// settled at the next logon.
 
 #include <QString>
 
@@ -21,12 +22,10 @@ bool isTemporaryPutName(const QString& name);
 
 // Stores `localFile` under `remotePath` ("folder/name", as the facade's routines take it). A
 // server that refuses to rename onto an existing name gets the old copy moved aside first and
-// deleted after the rename, so the name is briefly absent but never half. On failure (Cancel
-// included) the temporary name is deleted; the facade has logged why.
+// deleted after the rename, so the name is briefly absent but never half; when the new copy
+// cannot take the name, the old one is put back. On failure (Cancel included) the temporary name
+// is deleted; the facade has logged why.
 bool PutComplete(FtpFacade& facade, const QString& dataFolder, const QString& localFile,
                  const QString& remotePath);
-
-// Deletes the temporary names noted by earlier sessions; run after each logon.
-void DeleteLeftoverPuts(FtpFacade& facade, const QString& dataFolder);
 
 } // namespace pv

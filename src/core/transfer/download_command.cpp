@@ -8,13 +8,13 @@
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/download_job.h"
-#include "core/transfer/download_store.h"
+#include "core/transfer/transfer_file.h"
 #include "core/transfer/transfer_windows.h"
 #include "core/ui/cancel_flags.h"
 #include "core/ui/job_list.h"
 #include "core/ui/user_interface.h"
 
-#include <QFile>
+#include <QDir>
 
 namespace pv {
 
@@ -22,6 +22,8 @@ namespace {
 
 const QString DownloadTitle = QStringLiteral("Download Files");
 const QString DownloadFailed = QStringLiteral("*** Error:  Download Failed - ");
+const QString DownloadCancelled = QStringLiteral("Download cancelled: ");
+constexpr int KeptBesideShown = 10;
 
 enum class Asking { AskFirst, AlreadyAsked };
 
@@ -91,44 +93,102 @@ bool limitReached(ConnectionContext& context, int limit) {
     return true;
 }
 
-void transferJobs(ConnectionContext& context, const std::vector<int>& rows,
-                  const QString& temporaryFile) {
+// A job whose local copy holds work not yet sent is downloaded only when the user says so; it
+// then keeps that status. False when the user declined.
+bool agreedOverUnsentWork(ConnectionContext& context, DownloadJob& job) {
+    const QChar letter = unsentLocalLetter(context, job);
+    if (letter.isNull())
+        return true;
+    const QString status = StatusText(QString(letter) + u' ');
+    if (!askYesNo(context.ui,
+                  QStringLiteral("Your copy of ") + job.jobName +
+                      QStringLiteral(" holds work that has not been uploaded (status ") + status +
+                      QStringLiteral(").  If you download the job again, your documents are kept "
+                                     "(the server's copies are stored beside them) and the job "
+                                     "stays ") +
+                      status + QStringLiteral(".  Do you wish to download it?"),
+                  MessageIcon::Warning, No)) {
+        context.log(QStringLiteral("Download skipped, local work not uploaded: ") + job.jobName);
+        return false;
+    }
+    job.keptLetter = letter;
+    return true;
+}
+
+// A download that ended after the lock: the job gets its previous name back, and the log says
+// whether the user cancelled it or it failed.
+void endLockedDownload(ConnectionContext& context, const DownloadJob& job) {
+    const bool cancelled = context.cancelFlags.transferCancel;
+    const bool released = ReleaseLock(context, job);
+    context.log((cancelled ? DownloadCancelled : DownloadFailed) + job.jobName);
+    if (!released)
+        context.log(QStringLiteral("Locked on the server until the next logon: ") + job.folder +
+                    u'\\' + job.lockName);
+}
+
+// One message for the whole command, however many files it concerns.
+void reportKeptBeside(UserInterface& ui, const QStringList& keptBeside) {
+    if (keptBeside.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& path : keptBeside.mid(0, KeptBesideShown))
+        shown << QDir::toNativeSeparators(path);
+    if (keptBeside.size() > KeptBesideShown)
+        shown << QStringLiteral("... and %1 more (see the log)")
+                     .arg(keptBeside.size() - KeptBesideShown);
+    ui.showMessage(DownloadTitle,
+                   QStringLiteral("Files on your computer differ from the server's copies and "
+                                  "were kept.  The server's copies were stored beside them:\n\n") +
+                       shown.join(u'\n'),
+                   MessageIcon::Information);
+}
+
+void transferJobs(ConnectionContext& context, const std::vector<int>& rows) {
     const int limit = downloadLimit(context.permissions.userRecord);
     // A Cancel left over from an interrupted transfer must not end this one before it starts.
     context.cancelFlags.transferCancel = false;
     TransferCount count{0, int(rows.size())};
+    QStringList keptBeside;
     for (const int row : rows) {
         if (transferCancelled(context.ui, context.cancelFlags))
             break;
         ++count.current;
         if (limitReached(context, limit))
             break;
-        const std::optional<DownloadJob> job = downloadJobAt(context, row);
+        std::optional<DownloadJob> job = downloadJobAt(context, row);
         if (!job) {
             context.log(DownloadFailed + context.serverList.caption(row) +
                         QStringLiteral("  (not a job name)"));
             continue;
         }
-        if (!downloadAttachments(context, *job, temporaryFile, count)) {
-            context.log(DownloadFailed + context.serverList.caption(row));
+        if (!agreedOverUnsentWork(context, *job))
+            continue;
+        if (!downloadAttachments(context, *job, count, keptBeside)) {
+            context.log((context.cancelFlags.transferCancel ? DownloadCancelled : DownloadFailed) +
+                        job->jobName);
             continue;
         }
-        if (!DownloadVoice(context, *job, temporaryFile, count)) {
+        const TransferFile voice(context.dataFolder);
+        const VoiceResult fetched = DownloadVoice(context, *job, voice, count);
+        if (fetched == VoiceResult::NotLocked) {
             context.log(DownloadFailed + job->jobName);
+            break;
+        }
+        if (fetched == VoiceResult::NotFetched) {
+            endLockedDownload(context, *job);
             break;
         }
         // Nothing could be stored: the next jobs would fail the same way.
-        if (FinishDownload(context, *job, temporaryFile) == FinishResult::StoreFailed) {
-            context.log(DownloadFailed + job->jobName);
+        if (FinishDownload(context, *job, voice.path()) == FinishResult::StoreFailed) {
+            endLockedDownload(context, *job);
             break;
         }
     }
-    QFile::remove(temporaryFile);
+    reportKeptBeside(context.ui, keptBeside);
 }
 
 void downloadSelected(ConnectionContext& context, Asking asking) {
     UserInterface& ui = context.ui;
-    const QString temporaryFile = chooseTemporaryFile(context.dataFolder);
     if (ui.isProgressVisible()) {
         ui.raiseProgress();
         return;
@@ -157,7 +217,7 @@ void downloadSelected(ConnectionContext& context, Asking asking) {
                   MessageIcon::Warning, No))
         return;
     showTransfer(ui, TransferSource::ServerList, true);
-    transferJobs(context, rows, temporaryFile);
+    transferJobs(context, rows);
     showTransfer(ui, TransferSource::ServerList, false);
 }
 

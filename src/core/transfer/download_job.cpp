@@ -10,6 +10,9 @@
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/download_store.h"
+#include "core/transfer/downloaded_attachment.h"
+#include "core/transfer/locked_downloads.h"
+#include "core/transfer/transfer_file.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "core/ui/user_interface.h"
@@ -48,16 +51,23 @@ QString targetNameOf(const QString& jobName, const QString& transId) {
     return target;
 }
 
-QString localNameOf(const QString& targetName, const Settings& settings) {
-    const QString plain = plainFileName(targetName, settings);
-    switch (statusLetterOf(targetName).unicode()) {
-    case u'Q':
-        return withLetter(plain, u'R');
-    case u'S':
-        return withStatMarker(withLetter(plain, u'D'));
-    default:
-        return withLetter(plain, u'D');
-    }
+QString localNameOf(const DownloadJob& job, const Settings& settings) {
+    const QChar serverLetter = statusLetterOf(job.targetName);
+    const QChar letter = !job.keptLetter.isNull() ? job.keptLetter
+                         : serverLetter == u'Q'   ? QChar(u'R')
+                                                  : QChar(u'D');
+    const QString local = withLetter(plainFileName(job.targetName, settings), letter);
+    return serverLetter == u'S' ? withStatMarker(local) : local;
+}
+
+LockedDownload lockedDownloadOf(const ConnectionContext& context, const DownloadJob& job) {
+    return {job.folder, job.lockName, job.jobName,
+            QFileInfo(job.localFolder).fileName() + u'/' + localNameOf(job, context.settings)};
+}
+
+bool inLocalFolder(const ConnectionContext& context, int localRow, const QString& localFolder) {
+    return localTypeFolder(context.dataFolder,
+                           context.localStore.localList.text(localRow, ColType)) == localFolder;
 }
 
 void setServerRow(ConnectionContext& context, int row, const QString& name, int stateImage,
@@ -75,18 +85,17 @@ void setServerRow(ConnectionContext& context, int row, const QString& name, int 
 }
 
 // Done only once the new copy is stored, so a failed download never costs the job its local
-// copy. A copy under the new copy's own name has just been replaced: only its row goes.
-void removeOlderLocalCopies(ConnectionContext& context, const QString& lockName,
+// copy. A copy under the new copy's own name has just been replaced: only its row goes. The
+// same identity in another type folder is another job.
+void removeOlderLocalCopies(ConnectionContext& context, const DownloadJob& job,
                             const QString& storedPath) {
     JobList& localList = context.localStore.localList;
     for (int row = localList.count() - 1; row >= 0; --row) {
         const QString name = localList.caption(row);
-        if (!SameJob(lockName, name, context.settings.Host))
+        if (!SameJob(job.lockName, name, context.settings.Host) ||
+            !inLocalFolder(context, row, job.localFolder) || !isPlainFileName(name))
             continue;
-        const QString folder = localTypeFolder(context.dataFolder, localList.text(row, ColType));
-        if (folder.isEmpty() || !isPlainFileName(name))
-            continue;
-        const QString path = QDir(folder).filePath(name);
+        const QString path = QDir(job.localFolder).filePath(name);
         if (path == storedPath || QFile::remove(path))
             localList.removeRow(row);
     }
@@ -118,9 +127,24 @@ std::optional<DownloadJob> downloadJobAt(const ConnectionContext& context, int s
     return job;
 }
 
-bool downloadAttachments(ConnectionContext& context, const DownloadJob& job,
-                         const QString& temporaryFile, TransferCount count) {
+QChar unsentLocalLetter(const ConnectionContext& context, const DownloadJob& job) {
+    const JobList& localList = context.localStore.localList;
+    for (int row = 0; row < localList.count(); ++row) {
+        const QString name = localList.caption(row);
+        const QChar letter = statusLetterOf(name);
+        if ((letter == u'A' || letter == u'M') &&
+            SameJob(job.jobName, name, context.settings.Host) &&
+            inLocalFolder(context, row, job.localFolder))
+            return letter;
+    }
+    return {};
+}
+
+bool downloadAttachments(ConnectionContext& context, const DownloadJob& job, TransferCount count,
+                         QStringList& keptBeside) {
     const QDir data(context.dataFolder);
+    QString jobHeader =
+        FindJobFile(context.dataFolder, context.settings, job.jobName, QStringLiteral(".hdr"));
     for (const AttachListItem& record :
          context.serverAttachments.jobFiles(job.jobName, job.folder, context.settings.Host)) {
         if (!isPlainFileName(record.fileName))
@@ -135,24 +159,45 @@ bool downloadAttachments(ConnectionContext& context, const DownloadJob& job,
                                                         "(Attachment)")
                                              .arg(count.current)
                                              .arg(count.total));
-        if (!fetchToTemporaryFile(context, job.folder + u'/' + record.fileName, temporaryFile))
+        const TransferFile transferFile(context.dataFolder);
+        if (!fetchToTransferFile(context, job.folder + u'/' + record.fileName, transferFile))
             return false;
         const bool encrypted = record.fileName.endsWith(u'_');
-        const QString name = encrypted ? record.fileName.chopped(1) : record.fileName;
-        storeTransferFile(context, temporaryFile, QDir(folder).filePath(name), encrypted);
+        AttachmentTarget target;
+        target.destination =
+            QDir(folder).filePath(encrypted ? record.fileName.chopped(1) : record.fileName);
+        target.localCopy =
+            header && !jobHeader.isEmpty() ? data.filePath(jobHeader) : target.destination;
+        target.header = header;
+        target.encrypted = encrypted;
+        const PlacedAttachment placed =
+            placeDownloadedAttachment(context, transferFile.path(), target);
+        if (placed.placement == Placement::Failed)
+            return false;
+        if (header && jobHeader.isEmpty())
+            jobHeader = data.relativeFilePath(placed.path);
+        if (placed.placement == Placement::StoredBeside) {
+            const QString shown = data.relativeFilePath(placed.path);
+            keptBeside << shown;
+            context.log(QStringLiteral("Local copy kept, the server's stored as: ") +
+                        QDir::toNativeSeparators(shown));
+        }
     }
     return true;
 }
 
-bool DownloadVoice(ConnectionContext& context, const DownloadJob& job, const QString& temporaryFile,
-                   TransferCount count) {
+VoiceResult DownloadVoice(ConnectionContext& context, const DownloadJob& job,
+                          const TransferFile& transferFile, TransferCount count) {
+    const LockedDownload locked = lockedDownloadOf(context, job);
+    noteLockedDownload(context.dataFolder, locked);
     if (!context.facade.FtpRename(job.folder + u'/' + job.jobName,
                                   job.folder + u'/' + job.lockName)) {
+        forgetLockedDownload(context.dataFolder, locked);
         context.ui.showMessage(QStringLiteral("Parlevox"),
                                QStringLiteral("Could not lock ") + job.jobName +
                                    QStringLiteral(".  Please check connection and permissions."),
                                MessageIcon::Information);
-        return false;
+        return VoiceResult::NotLocked;
     }
     setServerRow(context, job.serverRow, job.lockName,
                  context.serverList.row(job.serverRow).stateImage, context.settings.TransID);
@@ -160,18 +205,31 @@ bool DownloadVoice(ConnectionContext& context, const DownloadJob& job, const QSt
     context.ui.setProgressFileName(QStringLiteral("File Name:  ") + job.targetName);
     context.ui.setProgressFileNumber(
         QStringLiteral("Tranferring File:  %1 of %2  (Voice)").arg(count.current).arg(count.total));
-    return fetchToTemporaryFile(context, job.folder + u'/' + job.lockName, temporaryFile);
+    return fetchToTransferFile(context, job.folder + u'/' + job.lockName, transferFile)
+               ? VoiceResult::Fetched
+               : VoiceResult::NotFetched;
+}
+
+bool ReleaseLock(ConnectionContext& context, const DownloadJob& job) {
+    if (!unlockDownload(context.facade, context.dataFolder, lockedDownloadOf(context, job)))
+        return false;
+    setServerRow(context, job.serverRow, job.jobName,
+                 context.serverList.row(job.serverRow).stateImage, mid(job.jobName, 17, 5));
+    context.ui.setConnectionLine(QStringLiteral("Status:  Renamed ") + job.jobName);
+    return true;
 }
 
 FinishResult FinishDownload(ConnectionContext& context, const DownloadJob& job,
-                            const QString& temporaryFile) {
+                            const QString& transferFile) {
     context.ui.setConnectionLine(QStringLiteral("Status:  Download Complete"));
-    const QString localName = localNameOf(job.targetName, context.settings);
+    const QString localName = localNameOf(job, context.settings);
     const QString storedPath = QDir(job.localFolder).filePath(localName);
-    if (!storeTransferFile(context, temporaryFile, storedPath, job.targetName.endsWith(u'_')))
+    if (!storeTransferFile(context, transferFile, storedPath, job.targetName.endsWith(u'_')))
         return FinishResult::StoreFailed;
+    // Stored: whatever happens on the server now, the status synchronisation settles it.
+    forgetLockedDownload(context.dataFolder, lockedDownloadOf(context, job));
 
-    removeOlderLocalCopies(context, job.lockName, storedPath);
+    removeOlderLocalCopies(context, job, storedPath);
     LoadLocalFiles(context.localStore, QFileInfo(job.localFolder).fileName() + u'/' + localName);
 
     const QString serverName = nameWithoutExtension(localName) + extensionAsWritten(job.targetName);

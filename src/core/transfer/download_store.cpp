@@ -6,6 +6,7 @@
 #include "core/settings/private_files.h"
 #include "core/settings/settings.h"
 #include "core/transfer/connection_context.h"
+#include "core/transfer/transfer_file.h"
 #include "core/ui/user_interface.h"
 
 #include <QDir>
@@ -44,14 +45,6 @@ bool replaceByCopy(const QString& source, const QString& destination) {
 
 } // namespace
 
-QString chooseTemporaryFile(const QString& dataFolder) {
-    const QDir folder(dataFolder);
-    const QString first = folder.filePath(QStringLiteral("x.tmp"));
-    if (!QFile::exists(first) || QFile::remove(first))
-        return first;
-    return folder.filePath(QStringLiteral("x_.tmp"));
-}
-
 QString localTypeFolder(const QString& dataFolder, const QString& typeText) {
     static const QRegularExpression TypeFolder(QStringLiteral("^type([0-9]{1,4})$"));
     const QRegularExpressionMatch match = TypeFolder.match(typeText.toLower());
@@ -60,15 +53,22 @@ QString localTypeFolder(const QString& dataFolder, const QString& typeText) {
     return jobTypeFolder(dataFolder, match.captured(1).toInt());
 }
 
-bool fetchToTemporaryFile(ConnectionContext& context, const QString& remote,
-                          const QString& temporaryFile) {
-    QFile::remove(temporaryFile);
-    const bool complete = context.facade.FtpGetFile(remote, temporaryFile) &&
-                          (context.facade.transferSize() <= 0 ||
-                           QFileInfo(temporaryFile).size() == context.facade.transferSize());
-    if (!complete)
-        QFile::remove(temporaryFile);
-    return complete;
+bool fetchToTransferFile(ConnectionContext& context, const QString& remote,
+                         const TransferFile& transferFile) {
+    if (!transferFile.isValid()) {
+        context.ui.showMessage(QStringLiteral("Parlevox"),
+                               QStringLiteral("No file can be made in the data folder ") +
+                                   QDir::toNativeSeparators(context.dataFolder) +
+                                   QStringLiteral(" (") + transferFile.errorString() +
+                                   QStringLiteral(").  Check the free disk space and the "
+                                                  "permissions of the data folder."),
+                               MessageIcon::Warning);
+        return false;
+    }
+    const QString path = transferFile.path();
+    return context.facade.FtpGetFile(remote, path) &&
+           (context.facade.transferSize() <= 0 ||
+            QFileInfo(path).size() == context.facade.transferSize());
 }
 
 bool storeTransferFile(ConnectionContext& context, const QString& temporaryFile,

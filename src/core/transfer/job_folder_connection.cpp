@@ -6,10 +6,11 @@
 #include "core/jobs/permissions.h"
 #include "core/settings/profile_value.h"
 #include "core/settings/settings.h"
-#include "core/transfer/complete_put.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/hand_over_settings.h"
 #include "core/transfer/job_type_list.h"
+#include "core/transfer/leftover_puts.h"
+#include "core/transfer/locked_downloads.h"
 #include "core/transfer/server_name_sync.h"
 #include "core/ui/cancel_flags.h"
 #include "core/ui/user_interface.h"
@@ -95,7 +96,8 @@ bool ConnectJobFolders(ConnectionContext& context) {
         return false;
     }
     context.cancelFlags.busyCancel = false;
-    DeleteLeftoverPuts(facade, context.dataFolder);
+    SettleLeftoverPuts(facade, context.dataFolder);
+    UnlockLeftoverDownloads(facade, context.dataFolder);
 
     const PermissionResult permissions =
         LoadPermissions(context.permissions, context.dataFolder, settings.PermFileKey,

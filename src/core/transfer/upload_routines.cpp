@@ -11,7 +11,7 @@
 #include "core/settings/settings.h"
 #include "core/transfer/complete_put.h"
 #include "core/transfer/connection_context.h"
-#include "core/transfer/download_store.h"
+#include "core/transfer/transfer_file.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "core/ui/product_texts.h"
@@ -49,9 +49,10 @@ void reportStagingFailure(ConnectionContext& context, const QString& text) {
 
 // The file to send. A plain file is read where it lies, through the one handle the transfer
 // opens: editors here save by replacing the file, so what goes up is the file as it was when the
-// transfer began, and a large file is not copied first. An encrypted file is written to the
-// temporary transfer file. Empty (shown and logged) when there is nothing to send.
-QString fileToSend(ConnectionContext& context, const QString& localPath) {
+// transfer began, and a large file is not copied first. An encrypted file is written to
+// `transferFile`. Empty (shown and logged) when there is nothing to send.
+QString fileToSend(ConnectionContext& context, const QString& localPath,
+                   const TransferFile& transferFile) {
     const QString shownPath = QDir::toNativeSeparators(localPath);
     const bool permissionUpload =
         QFileInfo(localPath) == QFileInfo(QDir(context.dataFolder).filePath(PermissionUpload));
@@ -62,13 +63,13 @@ QString fileToSend(ConnectionContext& context, const QString& localPath) {
         reportStagingFailure(context, QStringLiteral("Copy failed ") + shownPath);
         return {};
     }
-    const QString temporaryFile = chooseTemporaryFile(context.dataFolder);
     const CipherResult encrypted =
-        EncryptAttachment(localPath, temporaryFile, context.settings.EncryptPassword, context.ui);
+        transferFile.isValid() ? EncryptAttachment(localPath, transferFile.path(),
+                                                   context.settings.EncryptPassword, context.ui)
+                               : CipherResult{transferFile.errorString(), true};
     if (encrypted.ok())
-        return temporaryFile;
+        return transferFile.path();
     // Never plain bytes under an encrypted name: nothing is sent.
-    QFile::remove(temporaryFile);
     reportStagingFailure(context, QStringLiteral("Encryption failed ") + shownPath +
                                       QStringLiteral(": ") + encrypted.error);
     return {};
@@ -114,17 +115,15 @@ bool SameIgnoringUnderscore(const QString& a, const QString& b) {
 
 bool UploadLocalFile(ConnectionContext& context, const QString& localPath,
                      const QString& remotePath, TransferCount count) {
-    const QString source = fileToSend(context, localPath);
+    const TransferFile transferFile(context.dataFolder);
+    const QString source = fileToSend(context, localPath, transferFile);
     if (source.isEmpty())
         return false;
     context.ui.setProgressFileName(QStringLiteral("FileName:  ") +
                                    remotePath.mid(remotePath.lastIndexOf(u'/') + 1));
     context.ui.setProgressFileNumber(
         QStringLiteral("Transferring File:  %1 of %2").arg(count.current).arg(count.total));
-    const bool stored = PutComplete(context.facade, context.dataFolder, source, remotePath);
-    if (source != localPath)
-        QFile::remove(source);
-    return stored;
+    return PutComplete(context.facade, context.dataFolder, source, remotePath);
 }
 
 void AfterAttachmentUpload(ConnectionContext& context, int localRow, const QString& uploadedName) {

@@ -68,6 +68,24 @@ inline void stopServerMidUpload(ConnectionRig& rig, FtpServerFixture& server,
     };
 }
 
+// Runs `act` once, when a few blocks of a download's voice file have arrived: the progress
+// window's Cancel, or a server that goes away, in the middle of the voice file.
+inline void duringVoiceFile(ConnectionRig& rig, std::function<void()> act) {
+    auto bytesAtStart = std::make_shared<qsizetype>(-1);
+    auto done = std::make_shared<bool>(false);
+    rig.ui.onProcessEvents = [&rig, act = std::move(act), bytesAtStart, done] {
+        if (*done || rig.ui.progressFileNumbers.isEmpty() ||
+            !rig.ui.progressFileNumbers.last().endsWith(QStringLiteral("(Voice)")))
+            return;
+        if (*bytesAtStart < 0) {
+            *bytesAtStart = rig.ui.progressBytes.size();
+        } else if (rig.ui.progressBytes.size() > *bytesAtStart + 1) {
+            *done = true;
+            act();
+        }
+    };
+}
+
 // The same on a rig of its own; null when the logon fails.
 inline std::unique_ptr<ConnectionRig>
 loggedOnJobRig(const FtpServerFixture& server, const QString& transId,

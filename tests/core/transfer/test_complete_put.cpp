@@ -38,6 +38,22 @@ std::unique_ptr<ConnectionRig> loggedOn(const FtpServerFixture& server) {
     return rig->facade.FtpLogon() ? std::move(rig) : nullptr;
 }
 
+// The next session: a logon to a server started again on the same folders.
+bool logOnAgain(ConnectionRig& rig, FtpServerFixture& server, const QString& root) {
+    FtpServerOptions sameRoot;
+    sameRoot.root = root;
+    if (!server.start(FtpServerMode::Plain, sameRoot))
+        return false;
+    server.applyTo(rig.settings);
+    rig.ui.onProcessEvents = nullptr;
+    rig.facade.FtpLogoff();
+    return rig.facade.FtpLogon();
+}
+
+bool noted(const ConnectionRig& rig) {
+    return QFile::exists(rig.dataPath(QStringLiteral("leftover_uploads.txt")));
+}
+
 } // namespace
 
 class CompletePutTest : public QObject {
@@ -48,6 +64,9 @@ private slots:
     void put_data();
     void put();
     void serverStopsMidTransfer();
+    void serverDiesWhileTheOldCopyIsAside();
+    void refusedPutIsNotNoted_data();
+    void refusedPutIsNotNoted();
 };
 
 // Hidden, unique, and never taken for a job's file.
@@ -132,17 +151,76 @@ void CompletePutTest::serverStopsMidTransfer() {
     QVERIFY(anyTemporary(filesIn(folder)));
     QVERIFY(QFile::exists(r.dataPath(QStringLiteral("leftover_uploads.txt"))));
 
+    // A delete the server refuses keeps the name noted until a later session deletes it.
     FtpServerFixture again;
-    FtpServerOptions sameRoot;
-    sameRoot.root = slow.root();
-    QVERIFY2(again.start(FtpServerMode::Plain, sameRoot), qPrintable(again.error()));
-    again.applyTo(r.settings);
-    r.ui.onProcessEvents = nullptr;
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(logOnAgain(r, again, slow.root()));
+    QVERIFY(anyTemporary(filesIn(folder)));
+    QVERIFY(noted(r));
+
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
     r.facade.FtpLogoff();
     QVERIFY(r.facade.FtpLogon());
-
     QCOMPARE(filesIn(folder), QStringList{});
-    QVERIFY(!QFile::exists(r.dataPath(QStringLiteral("leftover_uploads.txt"))));
+    QVERIFY(!noted(r));
+}
+
+// The old copy moved aside is the only copy while the new one has not taken its name: a server
+// that dies right then (its reply lost too) gets the old copy back at the next logon, and the
+// new copy's temporary name deleted.
+void CompletePutTest::serverDiesWhileTheOldCopyIsAside() {
+    FtpServerFixture dying;
+    FtpServerOptions options;
+    options.renameRule = FtpRenameRule::RefuseOntoExisting;
+    options.stopAfterRenames = 1;
+    QVERIFY2(dying.start(FtpServerMode::Plain, options), qPrintable(dying.error()));
+    const QString folder = dying.root() + QStringLiteral("/templates");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(folder + QStringLiteral("/DocList.txt"), "old list"));
+    const auto rig = loggedOn(dying);
+    QVERIFY(rig);
+    const QString local = rig->dataPath(QStringLiteral("DocList.txt"));
+    QVERIFY(writeBytes(local, "new list"));
+
+    QVERIFY(!PutComplete(rig->facade, rig->data.path(), local, Target));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/DocList.txt")));
+    QVERIFY(noted(*rig));
+
+    FtpServerFixture again;
+    QVERIFY(logOnAgain(*rig, again, dying.root()));
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("DocList.txt")});
+    QCOMPARE(readBytes(folder + QStringLiteral("/DocList.txt")), QByteArray("old list"));
+    QVERIFY(!noted(*rig));
+}
+
+void CompletePutTest::refusedPutIsNotNoted_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/DocList.txt") << true;
+    QTest::newRow("folder without write permission") << Target << false;
+}
+
+// A server that is up and refuses the file has nothing of it: nothing is left to settle later.
+void CompletePutTest::refusedPutIsNotNoted() {
+    QFETCH(QString, target);
+    QFETCH(bool, writable);
+    FtpServerFixture server;
+    QVERIFY2(server.start(FtpServerMode::Plain), qPrintable(server.error()));
+    const QString folder = server.root() + QStringLiteral("/templates");
+    QVERIFY(QDir().mkpath(folder));
+    if (!writable)
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto rig = loggedOn(server);
+    QVERIFY(rig);
+    const QString local = rig->dataPath(QStringLiteral("DocList.txt"));
+    QVERIFY(writeBytes(local, "list"));
+
+    QVERIFY(!PutComplete(rig->facade, rig->data.path(), local, target));
+
+    QVERIFY(rig->facade.FtpIsConnected());
+    QVERIFY(!noted(*rig));
+    QCOMPARE(filesIn(folder), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(CompletePutTest)

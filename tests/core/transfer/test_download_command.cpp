@@ -1,12 +1,13 @@
-#include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/jobs/file_cipher.h"
 #include "core/transfer/download_command.h"
+#include "job_rig.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
 #include "support/ftp_server_fixture.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -118,7 +119,8 @@ void DownloadCommandTest::putEncrypted(const QString& path, const QByteArray& pl
 
 // Two new jobs, a plain one with an encrypted header and one stored encrypted with a header
 // written in capitals; a job that is not new stays on the server; the older local copy of the
-// first job gives way to the downloaded one.
+// first job gives way to the downloaded one. Every file comes through a private transfer file of
+// its own: the files another client (or transfer) uses in the data folder are left alone.
 void DownloadCommandTest::downloadAllNew() {
     const QString plainJob = jobName("N ", 1, NoOne);
     const QString encryptedJob = jobName("N ", 2, NoOne, ".ds2_");
@@ -133,7 +135,16 @@ void DownloadCommandTest::downloadAllNew() {
     QVERIFY(r);
     const QString olderCopy = r->dataPath("Type3/" + jobName("C ", 1, Other));
     QVERIFY(writeBytes(olderCopy, "older"));
+    for (const char* other : {"x.tmp", "x_.tmp"})
+        QVERIFY(writeBytes(r->dataPath(other), "another client's transfer"));
     LoadLocalFiles(r->localStore, QString());
+    QSet<int> transferFileModes;
+    ConnectionRig& rig = *r;
+    r->ui.onProcessEvents = [&rig, &transferFileModes] {
+        for (const QString& name :
+             QDir(rig.dataPath(".")).entryList({"transfer-*.tmp"}, QDir::Files))
+            transferFileModes << fileMode(rig.dataPath(name));
+    };
     r->ui.answers = {Yes};
 
     mnuDnldNewFilesClick(r->context);
@@ -149,7 +160,10 @@ void DownloadCommandTest::downloadAllNew() {
     QCOMPARE(filesIn(r->dataPath("Headers")), QStringList{jobName("N ", 1, NoOne, ".hdr")});
     QCOMPARE(filesIn(r->dataPath("Documents")),
              (QStringList{jobName("N ", 2, NoOne, ".HDR"), jobName("U ", 1, Me, ".doc")}));
-    QVERIFY(!QFile::exists(r->dataPath("x.tmp")));
+    QCOMPARE(filesIn(r->dataPath(".")), (QStringList{"x.tmp", "x_.tmp"}));
+    for (const char* other : {"x.tmp", "x_.tmp"})
+        QCOMPARE(readBytes(r->dataPath(other)), QByteArray("another client's transfer"));
+    QCOMPARE(transferFileModes, QSet<int>{0600});
     // Patients' data, however it arrived (renamed, deciphered): the owner's alone.
     for (const QString& folder : {"Type3", "Headers", "Documents"})
         for (const QString& name : filesIn(r->dataPath(folder)))
@@ -324,7 +338,7 @@ void DownloadCommandTest::cancelBetweenJobs() {
 }
 
 // The local name is taken by a folder, so the voice file cannot be stored: the user is told,
-// the job stays Locked on the server and the command ends.
+// the job is New again on the server and in the list, and the command ends.
 void DownloadCommandTest::storeFails() {
     QVERIFY(writeBytes(onServer(jobName("N ", 1, NoOne)), "one"));
     QVERIFY(writeBytes(onServer(jobName("N ", 2, NoOne)), "two"));
@@ -340,12 +354,15 @@ void DownloadCommandTest::storeFails() {
     QCOMPARE(r->log.last(), DownloadFailed + jobName("N ", 1, NoOne));
     QVERIFY(QFileInfo(blocked).isDir());
     QCOMPARE(filesIn(m_server.root() + "/type3"),
-             (QStringList{jobName("L ", 1, Me), jobName("N ", 2, NoOne)}));
+             (QStringList{jobName("N ", 1, NoOne), jobName("N ", 2, NoOne)}));
+    QCOMPARE(r->serverList.caption(0), jobName("N ", 1, NoOne));
+    QCOMPARE(r->serverList.text(0, ColStatus), QStringLiteral("New"));
     QCOMPARE(filesIn(r->dataPath(".")), QStringList{});
 }
 
 // The server goes away while the voice file arrives: no file under the job's name, the older
-// local copy kept, the job left Locked on the server, and a later logon works.
+// local copy kept, the job left Locked on the server and noted here; the next logon, to the
+// server started again on the same files, makes it New again.
 void DownloadCommandTest::serverStopsDuringVoiceFile() {
     FtpServerFixture slow;
     QVERIFY2(slow.start(FtpServerMode::Plain, FtpServerOptions{0, 64 * 1024}),
@@ -360,37 +377,37 @@ void DownloadCommandTest::serverStopsDuringVoiceFile() {
     QVERIFY(writeBytes(olderCopy, "older"));
     LoadLocalFiles(r->localStore, QString());
     ConnectionRig& rr = *r;
-    // Stopped once some bytes of the voice file have been counted.
-    qsizetype bytesBeforeVoice = -1;
-    rr.ui.onProcessEvents = [&rr, &slow, &bytesBeforeVoice] {
-        if (slow.port() == 0 || rr.ui.progressFileNumbers.isEmpty() ||
-            !rr.ui.progressFileNumbers.last().endsWith("(Voice)"))
-            return;
-        if (bytesBeforeVoice < 0)
-            bytesBeforeVoice = rr.ui.progressBytes.size();
-        else if (rr.ui.progressBytes.size() > bytesBeforeVoice + 1)
-            slow.stop();
-    };
+    test::duringVoiceFile(rr, [&slow] { slow.stop(); });
     rr.ui.answers = {Yes};
 
     mnuDnldNewFilesClick(rr.context);
 
+    const QString locked = jobName("L ", 1, Me);
     QCOMPARE(filesIn(rr.dataPath("Type3")), QStringList{jobName("C ", 1, Other)});
     QCOMPARE(readBytes(olderCopy), QByteArray("older"));
-    QCOMPARE(filesIn(rr.dataPath(".")), QStringList{});
-    QCOMPARE(rr.log.last(), DownloadFailed + job);
-    QCOMPARE(rr.serverList.caption(0), jobName("L ", 1, Me));
+    QCOMPARE(filesIn(rr.dataPath(".")), QStringList{"leftover_locks.txt"});
+    QCOMPARE(rr.log.mid(rr.log.size() - 2),
+             (QStringList{DownloadFailed + job,
+                          "Locked on the server until the next logon: type3\\" + locked}));
+    QCOMPARE(filesIn(slow.root() + "/type3"), QStringList{locked});
+    QCOMPARE(rr.serverList.caption(0), locked);
     QVERIFY(!rr.ui.progressVisible);
     QVERIFY(rr.ui.serverListEnabled);
 
-    // The program goes on working: the same session logs on again once a server answers.
+    // The program goes on working: the same session logs on again once a server answers. (The
+    // older copy is gone by then, or the status synchronisation would give the job its status.)
+    QVERIFY(QFile::remove(olderCopy));
+    LoadLocalFiles(rr.localStore, QString());
+    FtpServerOptions sameFiles;
+    sameFiles.root = slow.root();
     FtpServerFixture again;
-    QVERIFY2(again.start(FtpServerMode::Plain), qPrintable(again.error()));
-    QVERIFY(QDir().mkpath(again.root() + "/type3"));
+    QVERIFY2(again.start(FtpServerMode::Plain, sameFiles), qPrintable(again.error()));
     again.applyTo(rr.settings);
     rr.facade.FtpLogoff();
     QVERIFY(rr.facade.FtpLogon());
     QVERIFY(rr.facade.FtpIsConnected());
+    QCOMPARE(filesIn(slow.root() + "/type3"), QStringList{job});
+    QCOMPARE(filesIn(rr.dataPath(".")), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(DownloadCommandTest)

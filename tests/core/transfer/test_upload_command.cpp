@@ -7,10 +7,12 @@
 #include "core/transfer/upload_command.h"
 #include "job_rig.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "support/ftp_server_fixture.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -152,7 +154,8 @@ void UploadCommandTest::encryptedJob_data() {
 
 // Header and documents go up encrypted under "_" names; the editor's lock file and a voice file
 // among the documents stay home; the plain copy the server held gives way; the job is Uploaded
-// on both sides at the end.
+// on both sides at the end. Each file is encrypted into a private transfer file of its own: the
+// files another client (or transfer) uses in the data folder are left alone.
 void UploadCommandTest::encryptedJob() {
     QFETCH(bool, tls);
     FtpServerFixture& fixture = server(tls);
@@ -171,10 +174,17 @@ void UploadCommandTest::encryptedJob() {
         QVERIFY(writeBytes(r.dataPath("Documents/" + notes), ""));
         QVERIFY(writeBytes(r.dataPath("Documents/~$" + report.mid(2)), "lock"));
         QVERIFY(writeBytes(r.dataPath("Documents/" + documentOf(job, "Dictation", ".wav")), "v"));
+        for (const char* other : {"x.tmp", "x_.tmp"})
+            QVERIFY(writeBytes(r.dataPath(other), "another client's transfer"));
     });
     QVERIFY(rig);
     ConnectionRig& r = *rig;
     r.settings.EncryptFiles = true;
+    QSet<int> transferFileModes;
+    r.ui.onProcessEvents = [&r, &transferFileModes] {
+        for (const QString& name : QDir(r.dataPath(".")).entryList({"transfer-*.tmp"}, QDir::Files))
+            transferFileModes << fileMode(r.dataPath(name));
+    };
     r.localList.setSelected(0, true);
     r.ui.answers = {Yes};
 
@@ -201,7 +211,10 @@ void UploadCommandTest::encryptedJob() {
     QVERIFY(r.log.contains("Uploaded: Documents\\" + letter + '_'));
     QVERIFY(r.ui.progressFileNames.contains("FileName:  " + report + '_'));
     QVERIFY(r.ui.progressFileNumbers.contains("Transferring File:  1 of 1"));
-    QCOMPARE(filesIn(r.dataPath(".")), QStringList{});
+    QCOMPARE(filesIn(r.dataPath(".")), (QStringList{"x.tmp", "x_.tmp"}));
+    for (const char* other : {"x.tmp", "x_.tmp"})
+        QCOMPARE(readBytes(r.dataPath(other)), QByteArray("another client's transfer"));
+    QCOMPARE(transferFileModes, QSet<int>{0600});
     QVERIFY(!r.ui.progressVisible);
     QVERIFY(!r.ui.mainProgressVisible);
     QVERIFY(r.ui.localListEnabled);
@@ -603,7 +616,7 @@ void UploadCommandTest::serverStopsMidDocument() {
     QVERIFY(!r.ui.progressVisible);
     QVERIFY(r.ui.localListEnabled);
     QVERIFY(r.ui.connectButtonEnabled);
-    QVERIFY(!QFile::exists(r.dataPath("x.tmp")));
+    QVERIFY(filesIn(r.dataPath(".")).filter(".tmp").isEmpty());
 
     // Noted for the next logon, which deletes it (see the complete-put test).
     QVERIFY(QFile::exists(r.dataPath("leftover_uploads.txt")));

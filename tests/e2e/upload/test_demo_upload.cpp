@@ -183,7 +183,7 @@ private slots:
         QVERIFY(server.contains(document));
         QVERIFY(rowNamed(form.serverList(), uploaded) >= 0);
         QVERIFY(!server.filter(QRegularExpression("^\\.")).size());
-        QVERIFY(!QFile::exists(QDir(m_data).filePath("x.tmp")));
+        QVERIFY(QDir(m_data).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
 
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(test::saveScreenshot(form, "main_window_uploaded.png"));
