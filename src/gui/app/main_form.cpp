@@ -309,8 +309,7 @@ void TfrmMainForm::mnuPurgeFilesClick() {
 }
 
 void TfrmMainForm::pmnuDeleteFiles1Click() {
-    pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected(),
-                              serverFolderNames(*m_ftp));
+    pv::pmnuDeleteFiles1Click(*m_localStore, m_ftp->FtpIsConnected(), serverFolderNames(*m_ftp));
 }
 
 void TfrmMainForm::mnuDnldNewFilesClick() {
@@ -440,6 +439,19 @@ void TfrmMainForm::loadStartupSettings() {
     applyJobTypeSuffix(m_settings, iniPath());
     for (const QString& problem : problems)
         writeLog(problem);
+    // A keyring that is locked or does not answer: the passwords stay as stored and are read
+    // once the key comes (a locked keyring asks for its password meanwhile).
+    if (!m_secrets.unavailableReason().isEmpty())
+        m_ui->showMessage(ShortProductName,
+                          tr("The stored passwords cannot be read now: %1.  Nothing was changed; "
+                             "they are read as soon as their key can be had.")
+                              .arg(m_secrets.unavailableReason()),
+                          MessageIcon::Warning);
+    connect(&m_secrets, &SecretStore::keyArrived, this, [this] {
+        loadUnreadSecrets(iniPath(), m_secrets, m_settings);
+        protectClearSecrets(iniPath(), m_secrets);
+        writeLog(tr("The stored passwords were read: the keyring gave their key."));
+    });
 }
 
 void TfrmMainForm::applySettingsToWindow() {

@@ -297,6 +297,36 @@ private slots:
         QVERIFY(!saveSettingFields(m_ini, settings, {&Settings::WebPass}));
     }
 
+    // A key that cannot be had now (here a key file open to others) leaves every stored secret
+    // as it is, even against a save of the dialog's empty fields; once the key can be had, the
+    // secrets still empty in memory are read, and one set meanwhile stays.
+    void secretUnreadableNowIsKeptAndReadWhenTheKeyComes() {
+        const QString keyFile = m_dir->filePath("keys/parlevox.key");
+        const std::optional<QString> sealed = m_secrets->protect("portal-pw");
+        QVERIFY(sealed);
+        const QByteArray stored = "[Startup]\nWebPass=" + sealed->toUtf8() + "\nHost=h\n";
+        writeFile(m_ini, stored);
+        QVERIFY(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        const SecretStore refused(keyFile);
+        QStringList lines;
+        Settings settings =
+            loadSettings(m_ini, refused, [&](const QString& line) { lines << line; });
+        QCOMPARE(settings.WebPass, QString());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("cannot be read now") && lines.first().contains("644"),
+                 qPrintable(lines.first()));
+        QVERIFY(!saveDialogSettings(settings, m_ini, refused));
+        QCOMPARE(readFile(m_ini), stored);
+
+        QVERIFY(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner));
+        const SecretStore mended(keyFile);
+        settings.Password = "from the connect";
+        loadUnreadSecrets(m_ini, mended, settings);
+        QCOMPARE(settings.WebPass, QString("portal-pw"));
+        QCOMPARE(settings.Password, QString("from the connect"));
+    }
+
     void exitSavesRoundTrip() {
         Settings layout;
         layout.CurSort1 = 3;
