@@ -4,6 +4,7 @@
 #include "core/jobs/extension_rules.h"
 #include "core/jobs/job_name.h"
 #include "core/jobs/local_store.h"
+#include "core/jobs/office_lock.h"
 #include "core/settings/private_files.h"
 #include "core/settings/settings.h"
 #include "core/ui/job_list.h"
@@ -111,6 +112,14 @@ bool declinedAdditional(AttachmentJob& job, const QString& source) {
            Yes;
 }
 
+// A copy over a document open for editing would be written back by the editor's next save.
+bool refusedAsOpen(UserInterface& ui, const QString& target) {
+    if (!isOpenInOffice(target))
+        return false;
+    ui.showMessage(ShortProductName, documentInUseText(target), MessageIcon::Information);
+    return true;
+}
+
 // Copies a chosen file for one of the two commands; true when the job now holds it.
 bool attachChosenFile(AttachmentJob& job, const QString& source) {
     const QString target =
@@ -118,6 +127,8 @@ bool attachChosenFile(AttachmentJob& job, const QString& source) {
             .filePath(attachedCommandName(job.jobName, QFileInfo(source).fileName(), job.settings));
     if (sameFile(source, target))
         return true;
+    if (refusedAsOpen(job.store.ui, target))
+        return false;
     if (QFileInfo::exists(target)) {
         const QString question =
             QStringLiteral("File %1 already exists.  Do you wish to overwrite this file?")
@@ -177,6 +188,8 @@ DropStep importDroppedFile(AttachmentJob& job, const QUrl& url, const DropHooks&
     const QString target =
         QDir(documentsFolder(job.store.dataFolder))
             .filePath(attachedDropName(job.jobName, file.fileName(), job.settings));
+    if (refusedAsOpen(ui, target))
+        return DropStep::Skipped;
     if (QFileInfo::exists(target) &&
         ui.showMessage(ShortProductName,
                        QStringLiteral("File \"%1\" already exists.  Do you wish to overwrite?")

@@ -1,6 +1,5 @@
 #include "core/documents/attachment_commands.h"
 
-#include "core/jobs/office_lock.h"
 #include "core/documents/word_processor.h"
 #include "core/documents/word_processor_texts.h"
 #include "core/jobs/archive_folder.h"
@@ -8,6 +7,7 @@
 #include "core/jobs/extension_rules.h"
 #include "core/jobs/job_name.h"
 #include "core/jobs/local_store.h"
+#include "core/jobs/office_lock.h"
 #include "core/jobs/text_viewer.h"
 #include "core/settings/settings.h"
 #include "core/settings/text_editor_setting.h"
@@ -41,10 +41,14 @@ void noSelection(AttachmentJob& job) {
                              MessageIcon::Information);
 }
 
-// A pending document becomes reviewed: state letter U and the job's transcriptionist code.
 // Documents in Done are never written to.
+bool wouldBeMarkedReviewed(const AttachmentItem& item) {
+    return !item.inDone && item.fileName.startsWith(u'P');
+}
+
+// A pending document becomes reviewed: state letter U and the job's transcriptionist code.
 void markReviewed(AttachmentJob& job, AttachmentItem& item) {
-    if (item.inDone || !item.fileName.startsWith(u'P'))
+    if (!wouldBeMarkedReviewed(item))
         return;
     QString reviewed = item.fileName;
     reviewed[0] = u'U';
@@ -98,6 +102,12 @@ QString openingWordProcessorText() {
 EditStarted mnuEditClick(AttachmentJob& job, AttachmentItem* item) {
     if (!item) {
         noSelection(job);
+        return EditStarted::Nothing;
+    }
+    if (wouldBeMarkedReviewed(*item) && isOpenInOffice(item->path)) {
+        // Renamed under the editor, the document would be saved again under its old name.
+        job.store.ui.showMessage(ShortProductName, documentInUseText(item->path),
+                                 MessageIcon::Information);
         return EditStarted::Nothing;
     }
     markReviewed(job, *item);

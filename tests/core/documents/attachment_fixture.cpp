@@ -52,6 +52,14 @@ QString AttachmentFixture::write(const QString& relativePath, qint64 size) const
     return target;
 }
 
+void AttachmentFixture::lockAsOpen(const QString& relativePath) const {
+    const QFileInfo file(QDir::isAbsolutePath(relativePath) ? relativePath : path(relativePath));
+    QFile lock(file.dir().filePath(".~lock." + file.fileName() + "#"));
+    if (lock.open(QIODevice::WriteOnly))
+        lock.write("Tom Typist,tom,otherhost,14.12.2026 03:00,"
+                   "file:///home/tom/.config/libreoffice/4;");
+}
+
 QStringList AttachmentFixture::documentNames() const {
     return QDir(path("Documents")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }

@@ -40,6 +40,8 @@ struct AttachmentFixture {
     QString jobName() const { return list.caption(0); }
     QString documents(const QString& name) const { return path("Documents/" + name); }
     QStringList documentNames() const;
+    // Marks a file as open in LibreOffice on another computer: its lock file beside it.
+    void lockAsOpen(const QString& relativePath) const;
 
     QTemporaryDir data;
     QTemporaryDir outside;

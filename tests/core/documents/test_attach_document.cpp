@@ -2,10 +2,12 @@
 // checks and messages, and copies that never lose the attachment they replace.
 #include "attachment_fixture.h"
 #include "core/documents/attach_document.h"
+#include "core/jobs/office_lock.h"
 #include "support/file_mode.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
@@ -168,33 +170,44 @@ void TestAttachDocument::additionalAttachmentQuestion() {
 void TestAttachDocument::overwriting_data() {
     QTest::addColumn<bool>("mainWindow");
     QTest::addColumn<MessageButton>("answer");
-    QTest::newRow("main window, Yes") << true << Yes;
-    QTest::newRow("main window, No") << true << No;
-    QTest::newRow("window, Yes") << false << Yes;
-    QTest::newRow("window, No") << false << No;
+    QTest::addColumn<bool>("openInEditor");
+    QTest::newRow("main window, Yes") << true << Yes << false;
+    QTest::newRow("main window, No") << true << No << false;
+    QTest::newRow("window, Yes") << false << Yes << false;
+    QTest::newRow("window, No") << false << No << false;
+    // The editor's next save would write its copy back over the new one.
+    QTest::newRow("main window, open in the editor") << true << Yes << true;
+    QTest::newRow("window, open in the editor") << false << Yes << true;
 }
 
 void TestAttachDocument::overwriting() {
     QFETCH(bool, mainWindow);
     QFETCH(MessageButton, answer);
+    QFETCH(bool, openInEditor);
     AttachmentFixture f;
     const QString target = f.documents(Stem + "scan.pdf");
     f.write(target, 3);
+    if (openInEditor)
+        f.lockAsOpen(target);
     const QString pdf = f.write(f.outside.filePath("scan.pdf"), 7);
     f.ui.fileAnswers = {pdf};
     // The main window asks first whether to add a second attachment.
     f.ui.answers =
         mainWindow ? std::deque<MessageButton>{Yes, answer} : std::deque<MessageButton>{answer};
     const bool attached = mainWindow ? pmnuAttachFileClick(*f.job) : mnuAddClick(*f.job);
-    QCOMPARE(attached, answer == Yes);
+    const bool replaced = answer == Yes && !openInEditor;
+    QCOMPARE(attached, replaced);
     const RecordedMessage& asked = f.ui.messages.last();
     QCOMPARE(asked.text,
-             "File " + target + " already exists.  Do you wish to overwrite this file?");
-    QCOMPARE(asked.title, "Attach File");
-    QCOMPARE(asked.icon, MessageIcon::Warning);
-    QCOMPARE(QFileInfo(target).size(), answer == Yes ? 7 : 3);
-    QCOMPARE(f.documentNames(), QStringList{Stem + "scan.pdf"});
-    QCOMPARE(f.list.caption(0).at(0), QChar(mainWindow && answer == Yes ? u'A' : u'D'));
+             openInEditor
+                 ? documentInUseText(target)
+                 : "File " + target + " already exists.  Do you wish to overwrite this file?");
+    QCOMPARE(asked.title, openInEditor ? "Parlevox" : "Attach File");
+    QCOMPARE(asked.icon, openInEditor ? MessageIcon::Information : MessageIcon::Warning);
+    QCOMPARE(QFileInfo(target).size(), replaced ? 7 : 3);
+    QCOMPARE(f.documentNames().filter(QRegularExpression("\\.pdf$")),
+             QStringList{Stem + "scan.pdf"});
+    QCOMPARE(f.list.caption(0).at(0), QChar(mainWindow && replaced ? u'A' : u'D'));
 }
 
 void TestAttachDocument::documentDir() {
@@ -324,6 +337,15 @@ void TestAttachDocument::droppedOverwrite() {
         QCOMPARE(f.ui.messages.at(1).icon, MessageIcon::Information);
         QCOMPARE(QFileInfo(target).size(), answer == Yes ? 8 : 3);
     }
+    // Over a copy open in the editor: refused, whatever the user would answer.
+    AttachmentFixture f;
+    const QString target = f.write("Documents/" + Stem + " a.pdf", 3);
+    f.lockAsOpen(target);
+    const QString pdf = f.write(f.outside.filePath("a.pdf"), 8);
+    f.ui.answers = {Yes, Yes};
+    QCOMPARE(FormDropFiles(*f.job, urlsOf({pdf}), {}), 0);
+    QCOMPARE(f.ui.messages.at(1).text, documentInUseText(target));
+    QCOMPARE(QFileInfo(target).size(), 3);
 }
 
 void TestAttachDocument::failedCopyKeepsTheOldAttachment() {

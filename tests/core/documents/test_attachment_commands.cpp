@@ -7,6 +7,7 @@
 #include "core/jobs/display_format.h"
 #include "core/jobs/job_file_folder.h"
 #include "core/jobs/job_name.h"
+#include "core/jobs/office_lock.h"
 #include "core/settings/text_editor_setting.h"
 #include "core/ui/job_columns.h"
 
@@ -35,6 +36,7 @@ private slots:
     void closingWithoutTheWindowsJob();
     void editRenamesPendingThenCloseAdvances_data();
     void editRenamesPendingThenCloseAdvances();
+    void editLeavesAnOpenPendingDocumentAlone();
     void editOpensByKind();
     void editWhenTheWordProcessorFails();
     void deleting();
@@ -238,6 +240,22 @@ void TestAttachmentCommands::editRenamesPendingThenCloseAdvances() {
     QVERIFY(f.ui.messages.isEmpty());
 }
 
+// A pending document open in the editor keeps its name: renamed under the editor, its next save
+// would bring the old name back beside a stale reviewed copy.
+void TestAttachmentCommands::editLeavesAnOpenPendingDocumentAlone() {
+    AttachmentFixture f;
+    const QString file = f.write("Documents/" + Pending);
+    f.lockAsOpen(file);
+    AttachmentItem item = itemFor(f, Pending);
+
+    QCOMPARE(mnuEditClick(*f.job, &item), EditStarted::Nothing);
+
+    QCOMPARE(f.ui.messageTexts(), QStringList{documentInUseText(file)});
+    QCOMPARE(item.caption, Pending);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(f.wordProcessor.opened.isEmpty());
+}
+
 void TestAttachmentCommands::editOpensByKind() {
     AttachmentFixture f;
     QCOMPARE(mnuEditClick(*f.job, nullptr), EditStarted::Nothing);
@@ -313,10 +331,7 @@ void TestAttachmentCommands::deletingIntoTheArchive() {
 void TestAttachmentCommands::deletingADocumentOpenInTheEditor() {
     AttachmentFixture f;
     const QString file = f.write("Documents/" + Reviewed);
-    QFile lock(f.documents(".~lock." + Reviewed + "#"));
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write("Tom Typist,tom,otherhost,14.12.2026 03:00,file:///home/tom/.config/libreoffice/4;");
-    lock.close();
+    f.lockAsOpen(file);
     const AttachmentItem item = itemFor(f, Reviewed);
     f.ui.answers = {Yes};
     QCOMPARE(mnuDeleteClick(*f.job, &item), DeleteOutcome::Unchanged);
