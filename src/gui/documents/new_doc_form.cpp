@@ -53,18 +53,27 @@ QString textOf(const QWidget* field) {
 }
 
 void setTextOf(QWidget* field, const QString& text) {
-    if (auto* list = qobject_cast<QComboBox*>(field))
+    if (auto* list = qobject_cast<QComboBox*>(field)) {
+        // The entry chosen follows the text, so nothing can later put another entry's text back.
+        list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
         list->setEditText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(field))
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->setText(text);
     else
         static_cast<QLabel*>(field)->setText(text);
 }
 
-// The person leaving a field, as opposed to the list's own pop-up or another window taking
-// the focus for a moment.
-bool leftByUser(Qt::FocusReason reason) {
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+// Leaving a list by the keyboard is asked about at once. A click elsewhere is not: a question
+// shown then would swallow the click; OK asks instead.
+bool leftByKeyboard(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -122,8 +131,10 @@ void TfrmNewDoc::createControls() {
             setTabOrder(previous, field);
         previous = field;
     }
-    for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician})
+    for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician}) {
         list->installEventFilter(this);
+        list->lineEdit()->installEventFilter(this);
+    }
     using Tab = NewDocumentServices::ListTab;
     for (auto [button, list, tab, name] :
          {std::tuple{&bbtnEditAccts, static_cast<QWidget*>(cboAccount), Tab::Accounts,
@@ -232,6 +243,7 @@ void TfrmNewDoc::applyLabels() {
 }
 
 void TfrmNewDoc::showValues(const NewDocumentValues& shown) {
+    m_declinedNames.clear();
     for (int field = 0; field < HeaderFieldTotal; ++field)
         if (field != HdrReportType)
             setTextOf(m_fields[field], shown.values.value(field));
@@ -256,8 +268,7 @@ NewDocumentContext TfrmNewDoc::context() const {
 
 void TfrmNewDoc::OKBtnClick() {
     for (QComboBox* list : {cboAccount, cboDictatingPhysician, cboAttendingPhysician})
-        if (list->hasFocus())
-            offerToAddName(list);
+        offerToAddName(list, false);
     const NewDocumentEntry entry{
         CreateDocument,      m_jobName,
         currentValues(),     m_snapshot,
@@ -276,21 +287,28 @@ void TfrmNewDoc::bbtnHintsClick() {
 }
 
 bool TfrmNewDoc::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !m_movingFocus &&
-        leftByUser(static_cast<QFocusEvent*>(event)->reason())) {
-        auto* list = static_cast<QComboBox*>(watched);
+    // An editable list keeps Enter for itself and may take an entry the user never chose; here
+    // Enter means OK with the values shown, as in every other field.
+    if (isEnter(event)) {
+        OKBtn->click();
+        return true;
+    }
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && event->type() == QEvent::FocusOut && !m_movingFocus &&
+        leftByKeyboard(static_cast<QFocusEvent*>(event)->reason())) {
         // After the focus has settled on the field the user went to.
         QTimer::singleShot(0, this, [this, list] {
             if (isVisible())
-                offerToAddName(list);
+                offerToAddName(list, true);
         });
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmNewDoc::offerToAddName(QComboBox* list) {
+void TfrmNewDoc::offerToAddName(QComboBox* list, bool moveOn) {
     const QString name = list->currentText().trimmed();
-    if (name.isEmpty() || list->findText(name, Qt::MatchExactly) >= 0)
+    if (name.isEmpty() || list->findText(name, Qt::MatchExactly) >= 0 ||
+        m_declinedNames.contains(name))
         return;
     const bool physician = list != cboAccount;
     const NameListKind& kind = physician ? PhysicianList() : AccountList();
@@ -298,6 +316,8 @@ void TfrmNewDoc::offerToAddName(QComboBox* list) {
         ShortProductName,
         tr("\"%1\" is not in the %2.  Do you wish to add it?").arg(name, kind.title),
         MessageIcon::Question, Yes | No, Yes);
+    if (answer != Yes)
+        m_declinedNames.insert(name);
     if (answer == Yes) {
         QString error;
         bool saved = false;
@@ -319,7 +339,8 @@ void TfrmNewDoc::offerToAddName(QComboBox* list) {
                                           .arg(name, kind.fileName, error),
                                       MessageIcon::Warning);
     }
-    sendShiftTab(landingAfter(list));
+    if (moveOn)
+        sendShiftTab(landingAfter(list));
 }
 
 // The field before the one that follows `list`: a Shift+Tab from it lands on that one.

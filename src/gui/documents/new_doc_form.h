@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 class QComboBox;
@@ -88,8 +89,9 @@ private:
     void showValues(const NewDocumentValues& shown);
     NewDocumentValues currentValues() const;
     NewDocumentContext context() const;
-    // cboAttendingPhysicianExit (both physician lists) and cboAccountExit.
-    void offerToAddName(QComboBox* list);
+    // cboAttendingPhysicianExit (both physician lists) and cboAccountExit; `moveOn` then goes on
+    // to the field that follows the list, as the keyboard would.
+    void offerToAddName(QComboBox* list, bool moveOn);
     QWidget* landingAfter(QComboBox* list) const;
     void sendShiftTab(QWidget* target);
 
@@ -100,6 +102,7 @@ private:
     QString m_storedReportType;  // as the row held it
     bool m_customerMode = false; // once entered, kept until the program ends
     bool m_movingFocus = false;
+    QSet<QString> m_declinedNames; // names the user chose not to add, not asked about again
     QList<QLabel*> m_labels;
     QList<QWidget*> m_fields; // the widget of each header field, in header order
 };

@@ -245,6 +245,83 @@ private slots:
     }
 
     // A physician list file that is no text: the built-ins are shown, the file is kept.
+    // Enter is OK with the values shown, from any field, the editable lists included: the job's
+    // account is never swapped for another entry of the list.
+    void enterAcceptsTheValuesShown_data() {
+        QTest::addColumn<QByteArray>("accountList");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("questions");
+        const QString notListed =
+            "\"Clinic Zeta\" is not in the Account List.  Do you wish to add it?";
+        QTest::newRow("account not in the list")
+            << QByteArray() << "cboAccount" << QStringList{notListed};
+        QTest::newRow("account second in the list")
+            << QByteArray("Alpha Clinic\r\nClinic Zeta\r\n") << "cboAccount" << QStringList{};
+        QTest::newRow("from a physician list") << QByteArray("Alpha Clinic\r\nClinic Zeta\r\n")
+                                               << "cboDictatingPhysician" << QStringList{};
+        QTest::newRow("from a text field")
+            << QByteArray() << "txtPatientLastName" << QStringList{notListed};
+    }
+    void enterAcceptsTheValuesShown() {
+        QFETCH(QByteArray, accountList);
+        QFETCH(QString, field);
+        QFETCH(QStringList, questions);
+        Fixture f("D~07240015_100210045107.wav");
+        if (!accountList.isEmpty()) {
+            QFile accounts(f.data.filePath("AcctList.txt"));
+            QVERIFY(accounts.open(QIODevice::WriteOnly));
+            accounts.write(accountList);
+        }
+        const QString header = f.data.filePath("Headers/_ 07240015_100210077707 Smith, John.hdr");
+        QStringList values(HeaderFieldTotal);
+        values[HdrAccount] = "Clinic Zeta";
+        values[HdrReportType] = "Discharge Summary";
+        values[HdrPatientFirstName] = "John";
+        values[HdrPatientLastName] = "Smith";
+        values[HdrDictatingPhysician] = "Dr. Vera Lindqvist";
+        QVERIFY(writeHeaderFile(header, values));
+        f.setHeaderColumns(values);
+        f.open(true);
+        TfrmNewDoc& d = *f.dialog;
+        const QHash<QString, QWidget*> fields{{"cboAccount", d.cboAccount},
+                                              {"cboDictatingPhysician", d.cboDictatingPhysician},
+                                              {"txtPatientLastName", d.txtPatientLastName}};
+        fields[field]->setFocus(Qt::OtherFocusReason);
+        f.ui.answers.push_back(No);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(f.ui.messageTexts(), questions);
+        QCOMPARE(readHeaderValues(header).value_or(QStringList()).value(HdrAccount),
+                 QString("Clinic Zeta"));
+        QCOMPARE(f.writer->opened.size(), 1);
+    }
+
+    // A click from the account into another list is not swallowed by the question: it comes at
+    // OK, and once declined is not asked again.
+    void clickingAwayAsksAtOk() {
+        Fixture f("D~07240015_100210045107.wav");
+        f.open(true);
+        TfrmNewDoc& d = *f.dialog;
+        d.cboAccount->setEditText("Clinic Zeta");
+        d.txtPatientFirstName->setText("John");
+        d.txtPatientLastName->setText("Smith");
+        QTest::mouseClick(d.txtMedRecNo, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), d.txtMedRecNo);
+        QVERIFY(f.ui.messages.isEmpty());
+
+        f.ui.answers.push_back(No);
+        d.OKBtn->click();
+        QCOMPARE(
+            f.ui.messageTexts(),
+            QStringList{"\"Clinic Zeta\" is not in the Account List.  Do you wish to add it?"});
+        QVERIFY(!d.isVisible());
+        QVERIFY(!QFile::exists(f.data.filePath("AcctList.txt")));
+    }
+
     void binaryPhysicianList() {
         Fixture f("D~07240015_100210045107.wav");
         QFile list(f.data.filePath("DocList.txt"));
