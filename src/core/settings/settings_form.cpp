@@ -183,4 +183,8 @@ QString listedOrFirst(const QString& name, const QStringList& list) {
     return list.isEmpty() ? QString() : list.first();
 }
 
+QString listedOrNone(const QString& name, const QStringList& list) {
+    return list.contains(name) ? name : QString();
+}
+
 } // namespace pv

@@ -69,5 +69,8 @@ std::variant<Settings, SettingsFormRefusal> applySettingsForm(const SettingsForm
 // The name kept as a default when it is still listed, else the first of the list (empty for
 // an empty list).
 QString listedOrFirst(const QString& name, const QStringList& list);
+// The default account: an account goes into a new document's header unasked, so the default is
+// only ever one the user chose, and none once it has left the list.
+QString listedOrNone(const QString& name, const QStringList& list);
 
 } // namespace pv

@@ -172,11 +172,14 @@ private slots:
         QCOMPARE(normalisedExtension(""), QString());
     }
 
-    void defaultsFallBackToTheFirstListed() {
+    void defaultsNoLongerListed() {
         const QStringList list{"A.docx", "B.docx"};
         QCOMPARE(listedOrFirst("B.docx", list), QStringLiteral("B.docx"));
         QCOMPARE(listedOrFirst("Gone.docx", list), QStringLiteral("A.docx"));
         QCOMPARE(listedOrFirst("Gone.docx", {}), QString());
+        // A default account no longer listed is none at all, never another clinic's.
+        QCOMPARE(listedOrNone("B Clinic", {"A Clinic", "B Clinic"}), QStringLiteral("B Clinic"));
+        QCOMPARE(listedOrNone("Gone Clinic", {"A Clinic", "B Clinic"}), QString());
     }
 
     void archiveFolderProblems_data() {
