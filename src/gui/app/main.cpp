@@ -1,3 +1,4 @@
+#include "core/settings/data_folder_lock.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/application_identity.h"
 #include "gui/app/data_folder_start.h"
@@ -18,14 +19,23 @@ int main(int argc, char** argv) {
         return 0;
 
     const pv::DataFolderStart dataFolder = pv::enterDataFolder();
-    if (!dataFolder.error.isEmpty()) {
-        qCritical("%s", qPrintable(dataFolder.error));
-        QMessageBox::critical(nullptr, pv::ShortProductName, dataFolder.error);
+    const auto refuse = [](const QString& text) {
+        qCritical("%s", qPrintable(text));
+        QMessageBox::critical(nullptr, pv::ShortProductName, text);
         return 1;
-    }
+    };
+    if (!dataFolder.error.isEmpty())
+        return refuse(dataFolder.error);
+    // Another user's session, or another computer, may work in the same folder.
+    auto folderLock = std::make_unique<pv::DataFolderLock>(dataFolder.path);
+    if (!folderLock->acquire())
+        return refuse(
+            folderLock->refusal() +
+            QCoreApplication::translate("pv", "\n\nParlevox Transcriptionist will close."));
 
     try {
         pv::TfrmMainForm mainForm(dataFolder.path);
+        mainForm.keepDataFolderLock(std::move(folderLock));
         QObject::connect(&instance, &pv::SingleInstance::restoreRequested, &mainForm,
                          &pv::TfrmMainForm::restoreAndRaise);
         mainForm.show();

@@ -11,6 +11,7 @@
 #include "core/reports/find_jobs.h"
 #include "core/reports/report_file.h"
 #include "core/reports/status_summary.h"
+#include "core/settings/data_folder_lock.h"
 #include "core/settings/secret_store.h"
 #include "core/settings/settings.h"
 #include "core/ui/cancel_flags.h"
@@ -26,6 +27,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <memory>
+#include <vector>
 
 namespace pv {
 
@@ -74,6 +76,9 @@ public:
 
     // Brings the window back from minimised and to the front (a second start asks for it).
     void restoreAndRaise();
+    // Holds a data folder's lock while the program runs: the folder it started on, and the one
+    // the settings dialog moves it to.
+    void keepDataFolderLock(std::unique_ptr<DataFolderLock> lock);
 
     // MainWindowView
     QWidget* window() override { return this; }
@@ -321,6 +326,7 @@ private:
     QAction* btnSettings = nullptr;
     TfrmSettings* m_settingsForm = nullptr;
     bool m_endingAfterMove = false;
+    std::vector<std::unique_ptr<DataFolderLock>> m_dataFolderLocks;
     QAction* RefreshFocusedList = nullptr;
     JobListPane* m_lastFocusedPane = nullptr;
 };

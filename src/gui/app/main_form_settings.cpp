@@ -37,7 +37,8 @@ TfrmSettings& TfrmMainForm::settingsForm() {
             [this] { return m_connection.get(); },
             &m_templateImports,
             [this](const QString& path) { editTemplate(path); },
-            [this] { return attachDialogFolder(m_settings.DocumentDir); }};
+            [this] { return attachDialogFolder(m_settings.DocumentDir); },
+            [this](std::unique_ptr<DataFolderLock> lock) { keepDataFolderLock(std::move(lock)); }};
         m_settingsForm = new TfrmSettings(std::move(context), this);
     }
     return *m_settingsForm;
@@ -76,6 +77,10 @@ void TfrmMainForm::showSettingsListTab(int tab) {
 void TfrmMainForm::mnuSettingsClick() {
     pv::mnuSettingsClick(*m_connection,
                          [this] { return showSettingsDialog(TfrmSettings::FtpPage); });
+}
+
+void TfrmMainForm::keepDataFolderLock(std::unique_ptr<DataFolderLock> lock) {
+    m_dataFolderLocks.push_back(std::move(lock));
 }
 
 // The program holds absolute paths into its data folder and must not run on in a half-switched

@@ -4,6 +4,7 @@
 #include "core/settings/archive_check.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/data_folder_change.h"
+#include "core/settings/data_folder_lock.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/private_files.h"
 #include "core/settings/registry.h"
@@ -68,6 +69,11 @@ QWidget* withSuffix(QWidget* field, const QString& suffix) {
     layout->addWidget(new QLabel(suffix, row));
     layout->addStretch(1);
     return row;
+}
+
+// Through links, as the lock file is reached.
+bool isSameFolder(const QString& a, const QString& b) {
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -470,8 +476,23 @@ void TfrmSettings::OKBtnClick() {
     const QString folder = move ? move->folder : m_context.dataFolder;
     if (!confirmArchiveFolder(ui, settings.ArchiveDir, folder, settings.DoArchive))
         return;
+    // The new folder must not be another client's: it is locked before anything is written
+    // into it, and the lock is held from then on.
+    std::unique_ptr<DataFolderLock> movedLock;
     if (move) {
-        const QString problem = prepareMovedDataFolder(m_context.dataFolder, move->folder);
+        QString problem = makeWritableFolder(move->folder);
+        if (problem.isEmpty() && !isSameFolder(move->folder, m_context.dataFolder)) {
+            movedLock = std::make_unique<DataFolderLock>(move->folder);
+            if (!movedLock->acquire()) {
+                ui.showMessage(ShortProductName,
+                               movedLock->refusal() +
+                                   tr("  It cannot become the data folder of this program."),
+                               MessageIcon::Warning);
+                return;
+            }
+        }
+        if (problem.isEmpty())
+            problem = prepareMovedDataFolder(m_context.dataFolder, move->folder);
         if (!problem.isEmpty()) {
             ui.showMessage(ShortProductName,
                            tr("The data folder cannot be moved to \"%1\": %2.")
@@ -509,6 +530,8 @@ void TfrmSettings::OKBtnClick() {
     if (move) {
         m_movedTo = move->folder;
         QDir::setCurrent(m_movedTo);
+        if (movedLock && m_context.keepDataFolderLock)
+            m_context.keepDataFolderLock(std::move(movedLock));
     }
     if (!keepOpen)
         accept();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -19,6 +20,7 @@ class QTabWidget;
 
 namespace pv {
 
+class DataFolderLock;
 class NameListTab;
 class SecretStore;
 class UserInterface;
@@ -40,6 +42,8 @@ struct SettingsFormContext {
     std::function<void(const QString& path)> editDocument;
     // The folder the attach dialogs start in.
     std::function<QString()> documentDir;
+    // Takes the lock of the folder the data folder moved to, to hold while the program runs.
+    std::function<void(std::unique_ptr<DataFolderLock>)> keepDataFolderLock;
 };
 
 class TfrmSettings : public QDialog {

@@ -1,8 +1,10 @@
-// Starts the real program twice: the second start hands over to the first and ends with 0.
+// Starts the real program twice: the second start of the same session hands over to the first
+// and ends with 0; a start of another session on the same data folder is refused.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,14 +27,26 @@ private:
         return env;
     }
 
+    // A home of its own (another user's session) whose registry names `dataFolder`.
+    static bool prepareHome(const QString& home, const QString& dataFolder = QString()) {
+        if (!QDir().mkpath(home + "/run") || !QDir().mkpath(home + "/.local/share"))
+            return false;
+        QFile::setPermissions(home + "/run",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (dataFolder.isEmpty())
+            return true;
+        QSettings registry(home + "/.config/Corvantek/Parlevox Transcriptionist.conf",
+                           QSettings::IniFormat);
+        registry.setValue("Settings/AppDataDir", dataFolder);
+        registry.sync();
+        return registry.status() == QSettings::NoError;
+    }
+
 private slots:
     void secondStartHandsOverAndExitsZero() {
         QVERIFY2(QFileInfo::exists(program()), qPrintable(program()));
         QTemporaryDir home;
-        QVERIFY(QDir().mkpath(home.filePath("run")));
-        QFile::setPermissions(home.filePath("run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QDir().mkpath(home.filePath(".local/share")));
+        QVERIFY(prepareHome(home.path()));
 
         QProcess first;
         first.setProcessEnvironment(environmentFor(home.path()));
@@ -51,6 +65,46 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(
             QDir(home.filePath(".local/share/Corvantek/Parlevox Transcriptionist/Type1")).exists());
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    // Two sessions whose data folder is one shared folder: the second is told, by the first's
+    // user and process, that the folder is in use, and does not start on it.
+    void secondSessionOnTheSameDataFolderIsRefused() {
+        QVERIFY2(QFileInfo::exists(program()), qPrintable(program()));
+        QTemporaryDir shared;
+        const QString data = shared.filePath("data/");
+        const QString firstHome = shared.filePath("first");
+        const QString secondHome = shared.filePath("second");
+        QVERIFY(prepareHome(firstHome, data));
+        QVERIFY(prepareHome(secondHome, data));
+
+        QProcess first;
+        first.setProcessEnvironment(environmentFor(firstHome));
+        first.start(program(), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + "Type1"), 15000);
+
+        QProcess second;
+        second.setProcessEnvironment(environmentFor(secondHome));
+        second.start(program(), {});
+        QVERIFY(second.waitForStarted());
+        const QString refusal =
+            QStringLiteral("The data folder %1 is in use by Parlevox Transcriptionist of the user "
+                           "%2 on this computer (process %3).")
+                .arg(QDir::toNativeSeparators(data), QFileInfo("/proc/self").owner())
+                .arg(first.processId());
+        QByteArray told;
+        QTRY_VERIFY_WITH_TIMEOUT((told += second.readAllStandardError()).contains(refusal.toUtf8()),
+                                 15000);
+        second.kill(); // it waits on its message box
+        QVERIFY(second.waitForFinished(10000));
+        QFile lock(data + "parlevox.lock");
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readLine().trimmed().toLongLong(), first.processId());
+
+        QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
     }

@@ -3,6 +3,7 @@
 // tabs, and a picture of every tab.
 
 #include "core/settings/data_folder.h"
+#include "core/settings/data_folder_lock.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 using namespace pv;
 using pv::test::readBytes;
@@ -42,6 +44,7 @@ struct DialogRig {
     ScriptedUi ui;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<TfrmSettings> form;
+    std::vector<std::unique_ptr<DataFolderLock>> keptLocks; // what the main window holds
 
     explicit DialogRig(const QString& keyFile = {}) {
         createLocalFolders(data);
@@ -54,16 +57,18 @@ struct DialogRig {
     }
 
     TfrmSettings& open() {
-        form = std::make_unique<TfrmSettings>(SettingsFormContext{settings,
-                                                                  data,
-                                                                  *secrets,
-                                                                  ui,
-                                                                  program,
-                                                                  root.filePath("userdata"),
-                                                                  [] { return nullptr; },
-                                                                  nullptr,
-                                                                  {},
-                                                                  [] { return QString(); }});
+        form = std::make_unique<TfrmSettings>(
+            SettingsFormContext{settings,
+                                data,
+                                *secrets,
+                                ui,
+                                program,
+                                root.filePath("userdata"),
+                                [] { return nullptr; },
+                                nullptr,
+                                {},
+                                [] { return QString(); },
+                                [this](auto lock) { keptLocks.push_back(std::move(lock)); }});
         form->show();
         return *form;
     }
@@ -205,6 +210,39 @@ private slots:
         QVERIFY(QFile::exists(moved + "ftpb.ini"));
         QCOMPARE(registry::readAppDataDir(), moved);
         QCOMPARE(QDir::currentPath() + "/", moved);
+    }
+
+    // A folder another client works in is refused before anything is written into it; once
+    // it is free the move goes ahead and the program holds the new folder's lock.
+    void dataFolderInUseIsNotMovedTo() {
+        DialogRig rig;
+        const QString moved = rig.root.filePath("moved/");
+        QVERIFY(QDir().mkpath(moved));
+        auto otherClient = std::make_unique<DataFolderLock>(moved);
+        QVERIFY(otherClient->acquire());
+        TfrmSettings& form = rig.open();
+        form.edtAppData->setText(moved);
+        rig.ui.answers = {Yes};
+
+        form.OKBtn->click();
+
+        QVERIFY(form.isVisible());
+        QVERIFY(form.movedDataFolder().isEmpty());
+        QVERIFY2(rig.ui.messages.last().text.startsWith(
+                     "The data folder " + QDir::toNativeSeparators(moved) + " is in use by"),
+                 qPrintable(rig.ui.messages.last().text));
+        QVERIFY(rig.ui.messages.last().text.endsWith(
+            "  It cannot become the data folder of this program."));
+        QVERIFY(!QFile::exists(moved + "ftpb.ini"));
+        QCOMPARE(registry::readAppDataDir(), rig.data);
+
+        otherClient.reset();
+        rig.ui.answers = {Yes};
+        form.OKBtn->click();
+
+        QCOMPARE(form.movedDataFolder(), moved);
+        QCOMPARE(rig.keptLocks.size(), size_t(1));
+        QVERIFY(!DataFolderLock(moved).acquire());
     }
 
     void templatesTab() {
