@@ -29,4 +29,9 @@ private:
     bool m_valid = false;
 };
 
+// Removes the transfer files a client that stopped mid-transfer left in the data folder, with
+// what was being written into them. Only for a data folder this client holds the lock of: then no
+// transfer of anyone else is running in it.
+void removeLeftoverTransferFiles(const QString& dataFolder);
+
 } // namespace pv

@@ -1,4 +1,5 @@
 #include "core/settings/data_folder_lock.h"
+#include "core/transfer/transfer_file.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/application_identity.h"
 #include "gui/app/data_folder_start.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         return refuse(
             folderLock->refusal() +
             QCoreApplication::translate("pv", "\n\nParlevox Transcriptionist will close."));
+    pv::removeLeftoverTransferFiles(dataFolder.path);
 
     try {
         pv::TfrmMainForm mainForm(dataFolder.path);
