@@ -5,17 +5,9 @@
 #include "core/settings/secret_key_source.h"
 #include "core/settings/secret_store.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QFile>
+#include "keyring_session.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,157 +16,29 @@
 
 using namespace pv;
 
-// The Secret Service's secret structure (session, parameters, value, content type).
-struct ServiceSecret {
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-Q_DECLARE_METATYPE(ServiceSecret)
-
-QDBusArgument& operator<<(QDBusArgument& argument, const ServiceSecret& secret) {
-    argument.beginStructure();
-    argument << secret.session << secret.parameters << secret.value << secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, ServiceSecret& secret) {
-    argument.beginStructure();
-    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-namespace {
-
-const QString keyringPassword = QStringLiteral("keyring password");
-const QString serviceName = QStringLiteral("org.freedesktop.secrets");
-const QString loginCollection = QStringLiteral("/org/freedesktop/secrets/collection/login");
-
-// A bus without service folders: nothing is started on demand, so "no keyring" is real.
-const QByteArray busConfig = "<busconfig>\n"
-                             "  <type>session</type>\n"
-                             "  <listen>unix:tmpdir=/tmp</listen>\n"
-                             "  <policy context=\"default\">\n"
-                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                             "    <allow eavesdrop=\"true\"/>\n"
-                             "    <allow own=\"*\"/>\n"
-                             "  </policy>\n"
-                             "</busconfig>\n";
-
-QString program(const QString& name, const QString& package) {
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        qFatal("%s is missing: install the Debian package %s", qPrintable(name),
-               qPrintable(package));
-    return path;
-}
-
-} // namespace
-
 class TestKeyring : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    QProcess m_bus;
-    QProcess m_keyring;
+    KeyringSession m_session;
     std::optional<QTemporaryDir> m_case;
-    std::optional<QDBusConnection> m_control;
 
     QString keyFile() const { return m_case->filePath("config/parlevox.key"); }
 
-    void startKeyring() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_DATA_HOME", m_case->filePath("data"));
-        environment.insert("XDG_RUNTIME_DIR", m_case->path());
-        m_keyring.setProcessEnvironment(environment);
-        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_keyring.start(program("gnome-keyring-daemon", "gnome-keyring"),
-                        {"--foreground", "--unlock", "--components=secrets"});
-        QVERIFY2(m_keyring.waitForStarted(), "gnome-keyring-daemon did not start");
-        m_keyring.write(keyringPassword.toUtf8());
-        m_keyring.closeWriteChannel();
-        const QDeadlineTimer deadline(10000);
-        while (!m_control->interface()->isServiceRegistered(serviceName) && !deadline.hasExpired())
-            QTest::qWait(20);
-        QVERIFY2(m_control->interface()->isServiceRegistered(serviceName),
-                 "gnome-keyring-daemon did not take its name on the bus within 10 s");
-    }
-
-    QDBusMessage callService(const QString& interface, const QString& method,
-                             const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, "/org/freedesktop/secrets",
-                                                           interface, method);
-        call.setArguments(arguments);
-        return m_control->call(call);
-    }
-
-    void lockKeyring() {
-        const QDBusMessage reply = callService(
-            "org.freedesktop.Secret.Service", "Lock",
-            {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)})});
-        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
-    }
-
-    // What a user does in the keyring's prompt, done through the daemon's own interface.
-    void unlockKeyring() {
-        const QDBusMessage session = callService("org.freedesktop.Secret.Service", "OpenSession",
-                                                 {"plain", QVariant::fromValue(QDBusVariant(""))});
-        QVERIFY2(session.type() == QDBusMessage::ReplyMessage, qPrintable(session.errorMessage()));
-        const ServiceSecret secret{session.arguments().value(1).value<QDBusObjectPath>(),
-                                   {},
-                                   keyringPassword.toUtf8(),
-                                   "text/plain"};
-        const QDBusMessage reply = callService(
-            "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
-            {QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(secret)});
-        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
-    }
-
     // The key as the keyring holds it now (looked up afresh, never made).
     QByteArray keyringKey() {
-        const SecretKey found =
-            loadOrCreateSecretKey(m_case->filePath("none/key"), KeyringUse::Try);
-        return found.key;
+        return loadOrCreateSecretKey(m_case->filePath("none/key"), KeyringUse::Try).key;
     }
 
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        qDBusRegisterMetaType<ServiceSecret>();
-        QFile config(m_root.filePath("bus.conf"));
-        QVERIFY(config.open(QIODevice::WriteOnly) && config.write(busConfig) == busConfig.size());
-        config.close();
-        m_bus.start(program("dbus-daemon", "dbus-daemon"),
-                    {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
-        QVERIFY2(m_bus.waitForStarted() && m_bus.waitForReadyRead(10000),
-                 "dbus-daemon gave no bus address within 10 s");
-        const QByteArray address = m_bus.readLine().trimmed();
-        // Set before anything in this process reaches for the session bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        m_control.emplace(QDBusConnection::connectToBus(QString::fromUtf8(address), "control"));
-        QVERIFY(m_control->isConnected());
+        QVERIFY2(m_session.startBus(), qPrintable(m_session.error()));
     }
     void init() {
         m_case.emplace();
         QVERIFY(m_case->isValid());
     }
-    void cleanup() {
-        if (m_keyring.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_keyring.processId()), SIGCONT);
-            m_keyring.terminate();
-            QVERIFY(m_keyring.waitForFinished(10000));
-        }
-        const QDeadlineTimer deadline(10000);
-        while (m_control->interface()->isServiceRegistered(serviceName) && !deadline.hasExpired())
-            QTest::qWait(20);
-    }
-    void cleanupTestCase() {
-        m_bus.terminate();
-        m_bus.waitForFinished(10000);
-    }
+    void cleanup() { m_session.stopKeyring(); }
 
     void withoutAKeyringTheKeyFileServes() {
         const SecretStore store(keyFile(), KeyringUse::Try);
@@ -185,7 +49,7 @@ private slots:
     }
 
     void aKeyIsMadeOnlyWhenTheKeyringHasNone() {
-        startKeyring();
+        QVERIFY2(m_session.startKeyring(m_case->path()), qPrintable(m_session.error()));
         const SecretStore first(keyFile(), KeyringUse::Try);
         const std::optional<QString> sealed = first.protect("portal secret");
         QVERIFY(sealed);
@@ -200,12 +64,12 @@ private slots:
     // A locked keyring is asked to unlock in the background; until it is, nothing can be
     // protected, opened or blanked, no key is made, and the keyring's key is never replaced.
     void aLockedKeyringChangesNothingUntilUnlocked() {
-        startKeyring();
+        QVERIFY2(m_session.startKeyring(m_case->path()), qPrintable(m_session.error()));
         const std::optional<QString> sealed =
             SecretStore(keyFile(), KeyringUse::Try).protect("portal secret");
         QVERIFY(sealed);
         const QByteArray kept = keyringKey();
-        lockKeyring();
+        QVERIFY2(m_session.lock(), qPrintable(m_session.error()));
 
         const SecretStore store(keyFile(), KeyringUse::Try);
         QCOMPARE(store.unprotect(*sealed), std::nullopt);
@@ -219,7 +83,7 @@ private slots:
         QCOMPARE(store.unprotect(*sealed), std::nullopt);
         QVERIFY(!QFileInfo::exists(keyFile()));
 
-        unlockKeyring();
+        QVERIFY2(m_session.unlock(), qPrintable(m_session.error()));
         QCOMPARE(keyringKey(), kept);
         // The same store looks again at a later use and opens what the old key protected.
         QTRY_COMPARE_WITH_TIMEOUT(store.unprotect(*sealed), std::optional<QString>("portal secret"),
@@ -229,13 +93,13 @@ private slots:
     }
 
     void aKeyringThatDoesNotAnswerChangesNothing() {
-        startKeyring();
+        QVERIFY2(m_session.startKeyring(m_case->path()), qPrintable(m_session.error()));
         QVERIFY(SecretStore(keyFile(), KeyringUse::Try).protect("portal secret"));
         const QByteArray kept = keyringKey();
         QCOMPARE(kept.size(), secretKeySize);
-        QCOMPARE(::kill(pid_t(m_keyring.processId()), SIGSTOP), 0);
+        QCOMPARE(::kill(pid_t(m_session.keyringProcessId()), SIGSTOP), 0);
         const SecretKey found = loadOrCreateSecretKey(keyFile(), KeyringUse::Try, 500);
-        ::kill(pid_t(m_keyring.processId()), SIGCONT);
+        ::kill(pid_t(m_session.keyringProcessId()), SIGCONT);
         QVERIFY(found.key.isEmpty());
         QVERIFY2(found.unavailable.contains("did not answer"), qPrintable(found.unavailable));
         QVERIFY(!QFileInfo::exists(keyFile()));
