@@ -1,5 +1,6 @@
 // Any file as a physician list: it reads as a list or as "no list" with a reason; a list read
-// from it saves and reads back as the same names, and one name more appends as the last line.
+// from it saves and reads back as the same names, and one name more appends as the last line;
+// a file that is no list is never written over.
 
 #include "core/settings/name_lists.h"
 #include "fuzz_input.h"
@@ -13,15 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NameList list = readNameList(folder, PhysicianList());
     fuzz::require(list.fromFile == list.problem.isEmpty(),
                   "a list neither read nor refused with a reason");
-    if (!list.fromFile)
+    const QString added = QStringLiteral("Zelda Quorn");
+    if (!list.fromFile) {
+        fuzz::require(!saveNameList(folder, PhysicianList(), {added}) &&
+                          readNameList(folder, PhysicianList()).problem == list.problem,
+                      "a file that is no list was written over");
         return 0;
+    }
     for (const QString& name : list.names)
         fuzz::require(!name.isEmpty() && name == name.trimmed(), "a blank or untrimmed name");
 
     fuzz::require(saveNameList(folder, PhysicianList(), list.names), "a read list cannot be saved");
     fuzz::require(readNameList(folder, PhysicianList()).names == list.names,
                   "a saved list reads back changed");
-    const QString added = QStringLiteral("Zelda Quorn");
     fuzz::require(appendToNameList(folder, PhysicianList(), added), "a name cannot be appended");
     fuzz::require(readNameList(folder, PhysicianList()).names == list.names + QStringList{added},
                   "an appended name is not the last line");

@@ -68,6 +68,12 @@ NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
     if (!problem.isEmpty())
         return {kind.builtIns, false, problem};
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {kind.builtIns, false, file.errorString()};
+    // Saved as "Unicode" by a text editor: every other byte is NUL, so it is told apart first.
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return {kind.builtIns, false,
+                QStringLiteral("it is UTF-16 text, and a list must be 8-bit text (Windows-1252)")};
     // Text lists never hold a NUL byte; a file that does is some other kind of file.
     if (bytes.contains('\0'))
         return {kind.builtIns, false, QStringLiteral("it is not a text file")};
@@ -76,6 +82,11 @@ NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
 
 bool saveNameList(const QString& dataFolder, const NameListKind& kind, const QStringList& names,
                   QString* error) {
+    if (const QString problem = readNameList(dataFolder, kind).problem; !problem.isEmpty()) {
+        setError(error, QStringLiteral("%1 cannot be read (%2), and it is not written over")
+                            .arg(kind.fileName, problem));
+        return false;
+    }
     QByteArray content;
     for (const QString& name : names) {
         const std::optional<QByteArray> line = toCodePage(name);
@@ -98,6 +109,27 @@ bool appendToNameList(const QString& dataFolder, const NameListKind& kind, const
         return false;
     }
     return saveNameList(dataFolder, kind, list.names + QStringList{name.trimmed()}, error);
+}
+
+bool setAsideNameList(const QString& dataFolder, const NameListKind& kind, QString* keptAs,
+                      QString* error) {
+    const QFileInfo list(listPath(dataFolder, kind));
+    for (int number = 1;; ++number) {
+        const QString suffix = number == 1 ? QStringLiteral(" (unreadable)")
+                                           : QStringLiteral(" (unreadable %1)").arg(number);
+        const QString name = list.completeBaseName() + suffix + u'.' + list.suffix();
+        const QString target = QDir(dataFolder).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        // QDir renames a folder in the list's place as well as a file.
+        if (!QDir().rename(list.filePath(), target)) {
+            setError(error, QStringLiteral("it cannot be renamed to %1").arg(name));
+            return false;
+        }
+        if (keptAs)
+            *keptAs = name;
+        return true;
+    }
 }
 
 } // namespace pv

@@ -29,13 +29,22 @@ struct NameList {
 NameList readNameList(const QString& dataFolder, const NameListKind& kind);
 
 // Writes the whole list (0600, atomically). False, with the reason in `error`, when a name holds
-// a character the code page cannot hold or the file cannot be written; the old file then stays.
+// a character the code page cannot hold, when the file that is there is no list (it holds names
+// this program cannot read, which the write would lose) or when the file cannot be written; the
+// old file then stays.
 bool saveNameList(const QString& dataFolder, const NameListKind& kind, const QStringList& names,
                   QString* error = nullptr);
 
 // Adds one name as the last line: the file's names, or the built-ins when there is no file yet,
 // then the name. Refused (false, with the reason) when the file exists but is no list.
 bool appendToNameList(const QString& dataFolder, const NameListKind& kind, const QString& name,
+                      QString* error = nullptr);
+
+// Renames a list file that is no list to a free name beside it ("DocList (unreadable).txt",
+// "DocList (unreadable 2).txt", ...), so that the list starts again from its built-in names while
+// the file is kept for the user. The new file name in `keptAs`; false, with the reason in
+// `error`, when it cannot be renamed.
+bool setAsideNameList(const QString& dataFolder, const NameListKind& kind, QString* keptAs,
                       QString* error = nullptr);
 
 } // namespace pv

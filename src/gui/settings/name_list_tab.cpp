@@ -7,6 +7,7 @@
 #include "core/ui/user_interface.h"
 #include "gui/settings/settings_form.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -55,7 +56,36 @@ NameListTab::NameListTab(Kind kind, SettingsFormContext& context, QWidget* paren
         push->setAutoDefault(false);
         connect(push, &QPushButton::clicked, this, slot);
         layout->addWidget(push, row++, 1);
+        m_editButtons.append(push);
     }
+    layout->addWidget(makeUnreadablePanel(), 8, 0, 1, 2);
+}
+
+QWidget* NameListTab::makeUnreadablePanel() {
+    pnlUnreadable = new QWidget(this);
+    pnlUnreadable->setObjectName(QStringLiteral("pnlUnreadable"));
+    auto* panel = new QVBoxLayout(pnlUnreadable);
+    panel->setContentsMargins(0, 0, 0, 0);
+    lblUnreadable = new QLabel(pnlUnreadable);
+    lblUnreadable->setObjectName(QStringLiteral("lblUnreadable"));
+    lblUnreadable->setWordWrap(true);
+    lblUnreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel->addWidget(lblUnreadable);
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [text, name, slot] :
+         {std::tuple{tr("Read Again"), "btnReadAgain", &NameListTab::btnReadAgainClick},
+          std::tuple{tr("Start New List"), "btnStartNewList",
+                     &NameListTab::btnStartNewListClick}}) {
+        auto* push = new QPushButton(text, pnlUnreadable);
+        push->setObjectName(QLatin1String(name));
+        push->setAutoDefault(false);
+        connect(push, &QPushButton::clicked, this, slot);
+        buttons->addWidget(push);
+    }
+    buttons->addStretch();
+    panel->addLayout(buttons);
+    pnlUnreadable->hide();
+    return pnlUnreadable;
 }
 
 const NameListTab::Texts& NameListTab::texts() const {
@@ -83,11 +113,54 @@ const SharedList& NameListTab::shared() const {
 }
 
 void NameListTab::load() {
+    const NameList list = readNameList(m_context.dataFolder, listKind());
+    m_problem = list.problem;
     lstNames->clear();
-    lstNames->addItems(readNameList(m_context.dataFolder, listKind()).names);
+    // The built-ins shown in place of an unreadable file would read as the user's list.
+    if (readable())
+        lstNames->addItems(list.names);
+    showReadState();
     // The account default is named only once the account list has a file of its own.
     if (lblDefault && QFileInfo::exists(QDir(m_context.dataFolder).filePath(listKind().fileName)))
         lblDefault->setText(tr("Default: ") + m_context.settings.DefaultAccount);
+}
+
+// While the file cannot be read, nothing that would save the list (or share it) is offered.
+void NameListTab::showReadState() {
+    for (QPushButton* push : m_editButtons)
+        push->setEnabled(readable());
+    lstNames->setEnabled(readable());
+    pnlUnreadable->setVisible(!readable());
+    if (readable())
+        return;
+    lblUnreadable->setText(
+        tr("%1 in the data folder cannot be read: %2.  The list is not shown and nothing is "
+           "saved to it, so that the names it holds are not lost.  Correct or remove the file "
+           "and press Read Again, or press Start New List to keep the file under another name "
+           "and start the list again from its built-in names.")
+            .arg(listKind().fileName, m_problem));
+}
+
+void NameListTab::btnReadAgainClick() {
+    load();
+}
+
+void NameListTab::btnStartNewListClick() {
+    QString keptAs;
+    QString error;
+    if (!setAsideNameList(m_context.dataFolder, listKind(), &keptAs, &error)) {
+        m_context.ui.showMessage(
+            ShortProductName,
+            tr("%1 could not be kept under another name: %2.").arg(listKind().fileName, error),
+            MessageIcon::Warning);
+        return;
+    }
+    load();
+    m_context.ui.showMessage(ShortProductName,
+                             tr("The unreadable list was kept as \"%1\" in the data folder.  The "
+                                "list starts again from its built-in names.")
+                                 .arg(keptAs),
+                             MessageIcon::Information);
 }
 
 QStringList NameListTab::names() const {

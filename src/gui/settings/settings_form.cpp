@@ -107,6 +107,16 @@ TfrmSettings::TfrmSettings(SettingsFormContext context, QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Passwords that could not be read when the dialog opened are shown once their key comes,
+    // so that OK does not store the empty fields over them.
+    connect(&m_context.secrets, &SecretStore::keyArrived, this, [this] {
+        const Settings stored = loadSettings(iniPath(m_context.dataFolder), m_context.secrets);
+        if (edtPassword->text().isEmpty() && !edtPassword->isModified())
+            edtPassword->setText(stored.WebPass);
+        if (edtEncryptPassword->text().isEmpty() && !edtEncryptPassword->isModified())
+            edtEncryptPassword->setText(stored.EncryptPassword);
+    });
 }
 
 TfrmSettings::~TfrmSettings() = default;
@@ -507,14 +517,21 @@ void TfrmSettings::OKBtnClick() {
     settings.UserName = stored.UserName;
     settings.Password = stored.Password;
     settings.DefaultTemplate = listedOrFirst(current.DefaultTemplate, templates());
-    settings.DefaultAccount = listedOrFirst(current.DefaultAccount, accounts());
+    // An account list that cannot be read says nothing about the default account.
+    settings.DefaultAccount = tabAccounts->readable()
+                                  ? listedOrFirst(current.DefaultAccount, accounts())
+                                  : current.DefaultAccount;
     if (!saveDialogSettings(settings, iniPath(folder), m_context.secrets)) {
+        const QString why = m_context.secrets.unavailableReason();
         ui.showMessage(ShortProductName,
-                       tr("The settings could not be saved in \"%1\": the file cannot be "
-                          "written, or the passwords cannot be protected because no key could "
-                          "be had from the keyring or the key file %2.  Nothing was changed.")
-                           .arg(QDir::toNativeSeparators(iniPath(folder)),
-                                QDir::toNativeSeparators(SecretStore::defaultKeyFilePath())),
+                       why.isEmpty()
+                           ? tr("The settings could not be saved in \"%1\": the file cannot be "
+                                "written.  Nothing was changed.")
+                                 .arg(QDir::toNativeSeparators(iniPath(folder)))
+                           : tr("The settings could not be saved in \"%1\": the passwords cannot "
+                                "be read or stored now, because %2.  Nothing was changed; try "
+                                "again later.")
+                                 .arg(QDir::toNativeSeparators(iniPath(folder)), why),
                        MessageIcon::Warning);
         return;
     }

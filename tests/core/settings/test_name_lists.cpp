@@ -6,6 +6,7 @@
 #include "support/file_mode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,24 +57,57 @@ private slots:
         QCOMPARE(readNameList(data.path(), PhysicianList()).names.last(), QString("Next One"));
     }
 
-    // A file that is no list (binary, or far too large) is reported, shown as the built-ins, and
-    // never written over by an append.
+    // A file that is no list (UTF-16, binary, far too large, unreadable) is reported, shown as
+    // the built-ins, and never written over: neither by an append nor by a save of the whole
+    // list. Kept under another name, it makes way for a new list and keeps its bytes.
     void fileThatIsNoListIsLeftAlone_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("binary") << QByteArray("PK\x03\x04\0\0\x14\0name", 12);
-        QTest::newRow("too large") << QByteArray(5 << 20, 'a');
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe"
+                                              "A\0n\0n\0\r\0\n\0",
+                                              12)
+                                << false << "UTF-16";
+        QTest::newRow("NUL in text")
+            << QByteArray("Anna\r\nB\0b\r\n", 11) << false << "not a text file";
+        QTest::newRow("binary") << QByteArray("PK\x03\x04\0\0\x14\0name", 12) << false
+                                << "not a text file";
+        QTest::newRow("too large") << QByteArray(5 << 20, 'a') << false << "too large";
+        QTest::newRow("a folder") << QByteArray() << true << "not a file";
     }
     void fileThatIsNoListIsLeftAlone() {
         QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QString, problem);
         QTemporaryDir data;
-        writeFile(path(data, PhysicianList()), content);
+        const QString file = path(data, PhysicianList());
+        if (folder)
+            QVERIFY(QDir(data.path()).mkdir(PhysicianList().fileName));
+        else
+            writeFile(file, content);
         const NameList list = readNameList(data.path(), PhysicianList());
         QVERIFY(!list.problem.isEmpty());
+        QVERIFY2(list.problem.contains(problem), qPrintable(list.problem));
         QCOMPARE(list.names, PhysicianList().builtIns);
         QString error;
         QVERIFY(!appendToNameList(data.path(), PhysicianList(), "Someone", &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(path(data, PhysicianList())), content);
+        error.clear();
+        QVERIFY(!saveNameList(data.path(), PhysicianList(), {"Someone"}, &error));
+        QVERIFY2(error.contains("DocList.txt cannot be read"), qPrintable(error));
+        QCOMPARE(readFile(file), content);
+        QCOMPARE(QFileInfo(file).isDir(), folder);
+
+        QString keptAs;
+        QVERIFY(setAsideNameList(data.path(), PhysicianList(), &keptAs));
+        QCOMPARE(keptAs, QString("DocList (unreadable).txt"));
+        QCOMPARE(readFile(data.filePath(keptAs)), content);
+        QCOMPARE(QFileInfo(data.filePath(keptAs)).isDir(), folder);
+        QVERIFY(saveNameList(data.path(), PhysicianList(), {"Someone"}));
+        QCOMPARE(readFile(file), QByteArray("Someone\r\n"));
+        writeFile(file, content);
+        QVERIFY(setAsideNameList(data.path(), PhysicianList(), &keptAs));
+        QCOMPARE(keptAs, QString("DocList (unreadable 2).txt"));
     }
 
     void nameOutsideTheCodePageIsRefused() {

@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(keyless.settings.Host, Settings().Host);
     }
 
+    // Passwords whose key cannot be had now are not shown and never saved over: OK says why and
+    // leaves the file as it is.
+    void passwordsThatCannotBeReadAreNeverSavedOver() {
+        QTemporaryDir keys;
+        const QString keyFile = keys.filePath("parlevox.key");
+        const std::optional<QString> sealed = SecretStore(keyFile).protect("portal pw");
+        QVERIFY(sealed);
+        QVERIFY(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        DialogRig rig(keyFile);
+        const QByteArray stored = "[Startup]\nWebUser=anna\nWebPass=" + sealed->toUtf8() + "\n";
+        QVERIFY(writeBytes(rig.ini(), stored));
+        TfrmSettings& form = rig.open();
+        QCOMPARE(form.edtPassword->text(), QString());
+        form.edtHost->setText("changed.example");
+        form.OKBtn->click();
+        QCOMPARE(rig.ui.messages.size(), 1);
+        const QString text = rig.ui.messages.first().text;
+        QVERIFY2(text.contains("cannot be read or stored now") && text.contains("mode 644"),
+                 qPrintable(text));
+        QVERIFY(form.isVisible());
+        QCOMPARE(readBytes(rig.ini()), stored);
+    }
+
     void archiveFolderCheckedBeforeSaving() {
         DialogRig rig;
         TfrmSettings& form = rig.open();
@@ -313,6 +337,67 @@ private slots:
         form.hide();
         form.show();
         QCOMPARE(form.physicians(), QStringList{"Zoë Ångström"});
+    }
+
+    // A list file the client cannot read is named with its fault and never written over: the
+    // editing buttons stay disabled, OK keeps the default account, and the file is kept under
+    // another name when the user starts a new list, or read again once corrected.
+    void unreadableListIsNeverWrittenOver() {
+        DialogRig rig;
+        const QByteArray utf16("\xff\xfe"
+                               "A\0c\0m\0e\0\r\0\n\0",
+                               14);
+        const QByteArray withNul("Anna\r\nB\0b\r\n", 11);
+        QVERIFY(writeBytes(rig.data + "AcctList.txt", utf16));
+        QVERIFY(writeBytes(rig.data + "DocList.txt", withNul));
+        rig.settings.DefaultAccount = "Acme";
+        TfrmSettings& form = rig.open();
+        form.PageControl1->setCurrentWidget(form.tabAccounts);
+        NameListTab& accounts = *form.tabAccounts;
+        QVERIFY(accounts.pnlUnreadable->isVisible());
+        QVERIFY2(accounts.lblUnreadable->text().contains("AcctList.txt") &&
+                     accounts.lblUnreadable->text().contains("UTF-16"),
+                 qPrintable(accounts.lblUnreadable->text()));
+        QCOMPARE(accounts.lstNames->count(), 0);
+        rig.ui.textAnswers = {QStringLiteral("Typed Clinic")};
+        for (const char* name :
+             {"bbtnAdd", "bbtnEdit", "bbtnDelete", "btnDefault", "btnDownload", "btnUpload"}) {
+            QPushButton* push = rig.button(&accounts, name);
+            QVERIFY2(!push->isEnabled(), name);
+            QTest::mouseClick(push, Qt::LeftButton);
+            QTest::keyClick(push, Qt::Key_Space);
+        }
+        QCOMPARE(rig.ui.textAnswers.size(), size_t(1));
+        QVERIFY(rig.ui.messages.isEmpty());
+        QCOMPARE(readBytes(rig.data + "AcctList.txt"), utf16);
+
+        form.OKBtn->click();
+        QCOMPARE(rig.settings.DefaultAccount, QStringLiteral("Acme"));
+        QVERIFY(readBytes(rig.ini()).contains("DefaultAccount=Acme\n"));
+        QCOMPARE(readBytes(rig.data + "AcctList.txt"), utf16);
+
+        form.show();
+        form.PageControl1->setCurrentWidget(form.tabAccounts);
+        QTest::mouseClick(rig.button(&accounts, "btnStartNewList"), Qt::LeftButton);
+        QCOMPARE(readBytes(rig.data + "AcctList (unreadable).txt"), utf16);
+        QVERIFY2(rig.ui.messageTexts().value(0).contains("AcctList (unreadable).txt"),
+                 qPrintable(rig.ui.messageTexts().value(0)));
+        QVERIFY(!accounts.pnlUnreadable->isVisible());
+        QCOMPARE(accounts.lstNames->count(), 3);
+        QTest::mouseClick(rig.button(&accounts, "bbtnAdd"), Qt::LeftButton);
+        QCOMPARE(readBytes(rig.data + "AcctList.txt"),
+                 QByteArray("Raridedavu Vizadade\r\nRIR Arudeveriz\r\nRodoziz Erazuve Zarodo\r\n"
+                            "Typed Clinic\r\n"));
+
+        form.PageControl1->setCurrentWidget(form.tabPhysicians);
+        NameListTab& physicians = *form.tabPhysicians;
+        QVERIFY(physicians.lblUnreadable->text().contains("DocList.txt"));
+        QVERIFY(!rig.button(&physicians, "bbtnAdd")->isEnabled());
+        QVERIFY(writeBytes(rig.data + "DocList.txt", "Anna\r\nBob\r\n"));
+        QTest::mouseClick(rig.button(&physicians, "btnReadAgain"), Qt::LeftButton);
+        QVERIFY(!physicians.pnlUnreadable->isVisible());
+        QCOMPARE(form.physicians(), QStringList({"Anna", "Bob"}));
+        QVERIFY(rig.button(&physicians, "bbtnAdd")->isEnabled());
     }
 
     void opensOnTheAskedPage() {
