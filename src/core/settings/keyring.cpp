@@ -101,7 +101,7 @@ KeyringAnswer readItems(SecretService* service, GHashTable* attributes, GCancell
         SecretItem* item = SECRET_ITEM(entry->data);
         if (secret_item_get_locked(item)) {
             if (answer.status == KeyringStatus::NotFound)
-                answer = {KeyringStatus::Locked, {}, QStringLiteral("the keyring is locked")};
+                answer = {KeyringStatus::Locked, {}, {}};
             continue;
         }
         SecretValue* value = secret_item_get_secret(item);

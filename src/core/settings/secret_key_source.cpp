@@ -32,13 +32,11 @@ SecretKey unavailable(const QString& why) {
 }
 
 QString keyringTrouble(const KeyringAnswer& answer) {
-    switch (answer.status) {
-    case KeyringStatus::Locked:
-        return QStringLiteral("the keyring that holds their key is locked (%1)").arg(answer.detail);
-    default:
-        return QStringLiteral("the keyring that holds their key cannot be read now (%1)")
-            .arg(answer.detail);
-    }
+    const QString detail =
+        answer.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(answer.detail);
+    if (answer.status == KeyringStatus::Locked)
+        return QStringLiteral("the keyring that holds their key is locked") + detail;
+    return QStringLiteral("the keyring that holds their key cannot be read now") + detail;
 }
 
 // The keyring keeps the key as base64 text.

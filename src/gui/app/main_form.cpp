@@ -433,6 +433,12 @@ QString TfrmMainForm::iniPath() const {
 }
 
 void TfrmMainForm::loadStartupSettings() {
+    // Connected first: the keyring's prompt may be answered while a message below is open.
+    connect(&m_secrets, &SecretStore::keyArrived, this, [this] {
+        loadUnreadSecrets(iniPath(), m_secrets, m_settings);
+        protectClearSecrets(iniPath(), m_secrets);
+        writeLog(tr("The stored passwords were read: the keyring gave their key."));
+    });
     QStringList problems;
     m_settings = loadSettings(iniPath(), m_secrets, [&](const QString& line) { problems << line; });
     protectClearSecrets(iniPath(), m_secrets);
@@ -447,11 +453,6 @@ void TfrmMainForm::loadStartupSettings() {
                              "they are read as soon as their key can be had.")
                               .arg(m_secrets.unavailableReason()),
                           MessageIcon::Warning);
-    connect(&m_secrets, &SecretStore::keyArrived, this, [this] {
-        loadUnreadSecrets(iniPath(), m_secrets, m_settings);
-        protectClearSecrets(iniPath(), m_secrets);
-        writeLog(tr("The stored passwords were read: the keyring gave their key."));
-    });
 }
 
 void TfrmMainForm::applySettingsToWindow() {
