@@ -5,7 +5,7 @@
 #include "core/settings/secret_key_source.h"
 #include "core/settings/secret_store.h"
 
-#include "keyring_session.h"
+#include "support/keyring_session.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

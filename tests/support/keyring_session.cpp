@@ -89,6 +89,8 @@ KeyringSession::~KeyringSession() {
     stopKeyring();
     m_bus.terminate();
     m_bus.waitForFinished(startMs);
+    m_display.terminate();
+    m_display.waitForFinished(startMs);
 }
 
 bool KeyringSession::fail(const QString& why) {
@@ -96,10 +98,20 @@ bool KeyringSession::fail(const QString& why) {
     return false;
 }
 
-bool KeyringSession::startBus(const QString& promptDisplay) {
+bool KeyringSession::startPromptDisplay() {
+    // The display number comes on standard output once the server is ready.
+    m_display.start(requiredProgram("Xvfb", "xvfb"),
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!m_display.waitForStarted(startMs) || !m_display.waitForReadyRead(2 * startMs))
+        return fail("Xvfb did not start within 20 s");
+    m_displayName = ":" + QString::fromLatin1(m_display.readLine().trimmed());
+    return true;
+}
+
+bool KeyringSession::startBus() {
     qDBusRegisterMetaType<ServiceSecret>();
     QString serviceFolder;
-    if (!promptDisplay.isEmpty()) {
+    if (!m_displayName.isEmpty()) {
         // The keyring starts its prompt through the bus, as a desktop session does.
         serviceFolder = m_root.filePath("services");
         const QByteArray service = "[D-BUS Service]\nName=org.gnome.keyring.SystemPrompter\nExec=" +
@@ -108,7 +120,7 @@ bool KeyringSession::startBus(const QString& promptDisplay) {
             !writeText(serviceFolder + "/org.gnome.keyring.SystemPrompter.service", service))
             return fail("the prompt's service file could not be written");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", promptDisplay);
+        environment.insert("DISPLAY", m_displayName);
         m_bus.setProcessEnvironment(environment);
     }
     const QString config = m_root.filePath("bus.conf");
@@ -127,6 +139,8 @@ bool KeyringSession::startBus(const QString& promptDisplay) {
 }
 
 bool KeyringSession::startKeyring(const QString& dataFolder) {
+    if (!QDir().mkpath(dataFolder + "/data"))
+        return fail("the keyring's folder could not be made");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataFolder + "/data");
     environment.insert("XDG_RUNTIME_DIR", dataFolder);
@@ -176,4 +190,33 @@ bool KeyringSession::unlock() {
         {QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(secret)});
     const QDBusMessage reply = m_control->call(call);
     return reply.type() == QDBusMessage::ReplyMessage || fail(reply.errorMessage());
+}
+
+// Runs xdotool on the session's display; its output, or nullopt when it failed.
+std::optional<QByteArray> KeyringSession::xdotool(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", m_displayName);
+    process.setProcessEnvironment(environment);
+    process.start(requiredProgram("xdotool", "xdotool"), arguments);
+    if (!process.waitForFinished(startMs) || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+bool KeyringSession::answerUnlockPrompt() {
+    QByteArray window;
+    const QDeadlineTimer deadline(2 * startMs);
+    while (window.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        window =
+            xdotool({"search", "--name", "Unlock"}).value_or(QByteArray()).split('\n').value(0);
+    }
+    if (window.isEmpty())
+        return fail("the keyring's unlock prompt did not show within 20 s");
+    if (!xdotool({"windowfocus", window}))
+        return fail("the unlock prompt could not be given the focus");
+    QTest::qWait(300);
+    return (xdotool({"type", "--delay", "20", password}) && xdotool({"key", "Return"})) ||
+           fail("the password could not be typed into the unlock prompt");
 }
