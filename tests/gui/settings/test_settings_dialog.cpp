@@ -370,6 +370,7 @@ private slots:
         QCOMPARE(rig.ui.textAnswers.size(), size_t(1));
         QVERIFY(rig.ui.messages.isEmpty());
         QCOMPARE(readBytes(rig.data + "AcctList.txt"), utf16);
+        QVERIFY(test::saveScreenshot(form, "settings-unreadable-account-list.png"));
 
         form.OKBtn->click();
         QCOMPARE(rig.settings.DefaultAccount, QStringLiteral("Acme"));
