@@ -70,8 +70,10 @@ NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {kind.builtIns, false, file.errorString()};
-    // Saved as "Unicode" by a text editor: every other byte is NUL, so it is told apart first.
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+    // Saved as "Unicode" by a text editor: a byte-order mark and NULs in the text. The mark's
+    // two bytes alone are "ÿþ" in the code page, a name like any other.
+    const bool byteOrderMark = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
+    if (byteOrderMark && bytes.contains('\0'))
         return {kind.builtIns, false,
                 QStringLiteral("it is UTF-16 text, and a list must be 8-bit text (Windows-1252)")};
     // Text lists never hold a NUL byte; a file that does is some other kind of file.
