@@ -99,6 +99,10 @@ bool KeyringSession::fail(const QString& why) {
 }
 
 bool KeyringSession::startPromptDisplay() {
+    // Every program the prompt needs is looked for first: a missing one ends the test, which
+    // must not leave a display server behind.
+    requiredProgram("gcr-prompter", "gcr");
+    requiredProgram("xdotool", "xdotool");
     // The display number comes on standard output once the server is ready.
     m_display.start(requiredProgram("Xvfb", "xvfb"),
                     {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
