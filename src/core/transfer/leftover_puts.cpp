@@ -3,11 +3,9 @@
 #include "core/ftp/ftp_facade.h"
 #include "core/ftp/remote_path.h"
 #include "core/jobs/local_paths.h"
-#include "core/settings/private_files.h"
 #include "core/transfer/complete_put.h"
+#include "core/transfer/transfer_note.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <optional>
@@ -16,10 +14,8 @@ namespace pv {
 
 namespace {
 
-const QString LeftoverFile = QStringLiteral("leftover_uploads.txt");
-
-QString notePath(const QString& dataFolder) {
-    return QDir(dataFolder).filePath(LeftoverFile);
+TransferNote note(const QString& dataFolder) {
+    return TransferNote(dataFolder, QStringLiteral("leftover_uploads.txt"));
 }
 
 bool isPlainRelativePath(const QString& remotePath) {
@@ -39,35 +35,26 @@ bool isSafe(const LeftoverPut& leftover) {
              remoteFolderPart(leftover.realPath) == remoteFolderPart(leftover.path)));
 }
 
-QByteArray noteLine(const LeftoverPut& leftover) {
-    QByteArray line = leftover.path.toUtf8();
-    if (!leftover.realPath.isEmpty())
-        line += '\t' + leftover.realPath.toUtf8();
-    return line + '\n';
+QStringList fieldsOf(const LeftoverPut& leftover) {
+    return leftover.realPath.isEmpty() ? QStringList{leftover.path}
+                                       : QStringList{leftover.path, leftover.realPath};
 }
 
 QList<LeftoverPut> readNote(const QString& dataFolder) {
-    QFile note(notePath(dataFolder));
-    if (!note.open(QIODevice::ReadOnly))
-        return {};
     QList<LeftoverPut> leftovers;
-    for (const QByteArray& line : note.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split('\t');
-        const LeftoverPut leftover{QString::fromUtf8(fields.value(0)),
-                                   QString::fromUtf8(fields.value(1))};
-        if (!line.isEmpty() && fields.size() <= 2 && isSafe(leftover))
+    for (const QStringList& fields : note(dataFolder).records()) {
+        const LeftoverPut leftover{fields.value(0), fields.value(1)};
+        if (fields.size() <= 2 && isSafe(leftover))
             leftovers.append(leftover);
     }
     return leftovers;
 }
 
-bool writeNote(const QString& dataFolder, const QList<LeftoverPut>& leftovers) {
-    if (leftovers.isEmpty())
-        return QFile::remove(notePath(dataFolder)) || !QFile::exists(notePath(dataFolder));
-    QByteArray content;
+void writeNote(const QString& dataFolder, const QList<LeftoverPut>& leftovers) {
+    QList<QStringList> records;
     for (const LeftoverPut& leftover : leftovers)
-        content += noteLine(leftover);
-    return savePrivateFile(notePath(dataFolder), content);
+        records.append(fieldsOf(leftover));
+    note(dataFolder).replace(records);
 }
 
 // Settles one noted name, given the names of its folder as the server shows them now; the names
@@ -101,10 +88,7 @@ std::optional<QStringList> namesNow(FtpFacade& facade, const QString& folder) {
 } // namespace
 
 bool noteLeftoverPut(const QString& dataFolder, const LeftoverPut& leftover) {
-    QFile note(notePath(dataFolder));
-    const QByteArray line = noteLine(leftover);
-    return note.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnlyFile) &&
-           note.write(line) == line.size() && note.flush();
+    return note(dataFolder).append(fieldsOf(leftover));
 }
 
 void forgetLeftoverPut(const QString& dataFolder, const QString& path) {
@@ -123,10 +107,6 @@ bool settleLeftoverPut(FtpFacade& facade, const QString& dataFolder, const Lefto
 
 void SettleLeftoverPuts(FtpFacade& facade, const QString& dataFolder) {
     const QList<LeftoverPut> noted = readNote(dataFolder);
-    if (noted.isEmpty()) {
-        writeNote(dataFolder, noted); // drops a note that held nothing usable
-        return;
-    }
     QHash<QString, std::optional<QStringList>> folders;
     QList<LeftoverPut> kept;
     for (const LeftoverPut& leftover : noted) {

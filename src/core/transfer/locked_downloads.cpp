@@ -3,10 +3,9 @@
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/job_name.h"
 #include "core/jobs/local_paths.h"
-#include "core/settings/private_files.h"
+#include "core/transfer/transfer_note.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
@@ -15,17 +14,12 @@ namespace pv {
 
 namespace {
 
-const QString NoteFile = QStringLiteral("leftover_locks.txt");
-constexpr QChar Separator = u'\t';
-
-QString notePath(const QString& dataFolder) {
-    return QDir(dataFolder).filePath(NoteFile);
+TransferNote note(const QString& dataFolder) {
+    return TransferNote(dataFolder, QStringLiteral("leftover_locks.txt"));
 }
 
-QByteArray noteLine(const LockedDownload& job) {
-    return (QStringList{job.folder, job.lockName, job.jobName, job.storedPath}.join(Separator) +
-            u'\n')
-        .toUtf8();
+QStringList fieldsOf(const LockedDownload& job) {
+    return {job.folder, job.lockName, job.jobName, job.storedPath};
 }
 
 bool isStoredPathSafe(const QString& path) {
@@ -45,15 +39,10 @@ bool isNoteSafe(const LockedDownload& job) {
 }
 
 QList<LockedDownload> readNote(const QString& dataFolder) {
-    QFile note(notePath(dataFolder));
     QList<LockedDownload> jobs;
-    if (!note.open(QIODevice::ReadOnly))
-        return jobs;
-    for (const QByteArray& line : note.readAll().split('\n')) {
-        const QStringList fields = QString::fromUtf8(line).split(Separator);
+    for (const QStringList& fields : note(dataFolder).records())
         if (fields.size() == 4)
             jobs.append(LockedDownload{fields[0], fields[1], fields[2], fields[3]});
-    }
     return jobs;
 }
 
@@ -64,20 +53,15 @@ bool sameLock(const LockedDownload& a, const LockedDownload& b) {
 } // namespace
 
 bool noteLockedDownload(const QString& dataFolder, const LockedDownload& job) {
-    QFile note(notePath(dataFolder));
-    return openPrivateFile(note, QIODevice::WriteOnly | QIODevice::Append) &&
-           note.write(noteLine(job)) > 0 && note.flush();
+    return note(dataFolder).append(fieldsOf(job));
 }
 
 void forgetLockedDownload(const QString& dataFolder, const LockedDownload& job) {
-    QByteArray rest;
+    QList<QStringList> rest;
     for (const LockedDownload& noted : readNote(dataFolder))
         if (!sameLock(noted, job))
-            rest += noteLine(noted);
-    if (rest.isEmpty())
-        QFile::remove(notePath(dataFolder));
-    else
-        savePrivateFile(notePath(dataFolder), rest);
+            rest.append(fieldsOf(noted));
+    note(dataFolder).replace(rest);
 }
 
 bool unlockDownload(FtpFacade& facade, const QString& dataFolder, const LockedDownload& job) {
