@@ -519,7 +519,7 @@ void TfrmSettings::OKBtnClick() {
     settings.DefaultTemplate = listedOrFirst(current.DefaultTemplate, templates());
     // An account list that cannot be read says nothing about the default account.
     settings.DefaultAccount = tabAccounts->readable()
-                                  ? listedOrFirst(current.DefaultAccount, accounts())
+                                  ? listedOrNone(current.DefaultAccount, accounts())
                                   : current.DefaultAccount;
     if (!saveDialogSettings(settings, iniPath(folder), m_context.secrets)) {
         const QString why = m_context.secrets.unavailableReason();

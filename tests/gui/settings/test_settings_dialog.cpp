@@ -15,6 +15,7 @@
 #include "support/gui/screenshot.h"
 #include "support/scripted_ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -142,6 +143,34 @@ private slots:
         const Settings reread = loadSettings(rig.ini(), *rig.secrets);
         QCOMPARE(reread.WebPass, QStringLiteral("old clear"));
         QCOMPARE(reread.EncryptPassword, QStringLiteral("attach secret"));
+    }
+
+    // The default account goes into new documents unasked: OK (by Enter) keeps the one the user
+    // chose, or none once it has left the list, never another listed clinic.
+    void defaultAccountIsOnlyWhatTheUserChose_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("listed, not first") << "Beta Clinic"
+                                           << "Beta Clinic";
+        QTest::newRow("no longer listed") << "Raridedavu Vizadade"
+                                          << "";
+    }
+    void defaultAccountIsOnlyWhatTheUserChose() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        DialogRig rig;
+        QVERIFY(writeBytes(rig.data + "AcctList.txt", "Alpha Clinic\r\nBeta Clinic\r\n"));
+        rig.settings.DefaultAccount = chosen;
+        TfrmSettings& form = rig.open();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY(!form.isVisible());
+        QCOMPARE(IniFile(rig.ini()).value("Startup", "DefaultAccount").value_or("<none>").trimmed(),
+                 saved);
+        QCOMPARE(rig.settings.DefaultAccount, saved);
     }
 
     // A refusal, or a secret that cannot be protected, changes nothing and keeps the dialog.
