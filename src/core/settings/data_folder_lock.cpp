@@ -1,5 +1,7 @@
 #include "core/settings/data_folder_lock.h"
 
+#include "core/settings/private_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +35,8 @@ DataFolderLock::DataFolderLock(const QString& dataFolder)
 
 bool DataFolderLock::acquire() {
     if (m_lock.tryLock(0)) {
+        // Like every file of the data folder: it names the user and the computer.
+        makeFilePrivate(dataFolderLockPath(m_folder));
         m_refusal.clear();
         return true;
     }

@@ -3,6 +3,7 @@
 // a client still running stands however old it is.
 
 #include "core/settings/data_folder_lock.h"
+#include "support/file_mode.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -72,6 +73,7 @@ private slots:
         auto first = std::make_unique<DataFolderLock>(folder.path());
         QVERIFY(first->acquire());
         QVERIFY(QFileInfo::exists(dataFolderLockPath(folder.path())));
+        QCOMPARE(fileMode(dataFolderLockPath(folder.path())), 0600);
 
         DataFolderLock second(folder.path());
         QVERIFY(!second.acquire());
