@@ -3,9 +3,9 @@
 #include "core/documents/document_merge.h"
 #include "core/documents/document_printer.h"
 #include "core/documents/office_environment.h"
-#include "core/jobs/office_lock.h"
 #include "core/documents/statistics_reader.h"
 #include "core/documents/word_processor_texts.h"
+#include "core/jobs/office_lock.h"
 #include "core/settings/settings.h"
 
 #include <QDir>
