@@ -1,6 +1,8 @@
 #include "core/jobs/local_paths.h"
 
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 
 namespace pv {
 
@@ -12,6 +14,11 @@ bool isPlainFileName(const QString& name) {
             c == QChar::ReplacementCharacter)
             return false;
     return QFile::decodeName(QFile::encodeName(name)) == name;
+}
+
+bool isPlainRelativePath(const QString& path) {
+    const QStringList parts = path.split(u'/');
+    return std::all_of(parts.begin(), parts.end(), isPlainFileName);
 }
 
 bool staysInsideDataFolder(const QFileInfo& entry, const QString& canonicalDataFolder) {

@@ -11,6 +11,9 @@ namespace pv {
 // no folder separator, no control character, no wildcard, and encodable on this file system.
 bool isPlainFileName(const QString& name);
 
+// A relative path ("folder/name") whose every part is a plain file name.
+bool isPlainRelativePath(const QString& path);
+
 // Whether the entry stays inside the data folder: not a link, or a link whose target does.
 // `canonicalDataFolder` is QFileInfo::canonicalFilePath() of the data folder.
 bool staysInsideDataFolder(const QFileInfo& entry, const QString& canonicalDataFolder);

@@ -22,6 +22,16 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
+// Removes a symbolic link found at the path (never what it points to), so that the file written
+// next takes its place. False only when a link is there and cannot be removed.
+bool removeLinkAt(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return true;
+    return ::unlink(native.constData()) == 0;
+}
+
 } // namespace
 
 bool makePrivateFolder(const QString& path, QString* error) {
@@ -61,14 +71,6 @@ bool makeFilePrivate(const QString& path) {
     const bool changed = ::fchmod(handle, OwnerOnlyFileMode) == 0;
     ::close(handle);
     return changed;
-}
-
-bool removeLinkAt(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return true;
-    return ::unlink(native.constData()) == 0;
 }
 
 bool openPrivateFile(QFile& file, QIODevice::OpenMode mode) {

@@ -24,10 +24,6 @@ bool makePrivateFolder(const QString& path, QString* error = nullptr);
 // Gives an existing file mode 0600; false for a symbolic link, whose target is not ours to change.
 bool makeFilePrivate(const QString& path);
 
-// Removes a symbolic link found at the path (never what it points to), so that the file written
-// next takes its place. False only when a link is there and cannot be removed.
-bool removeLinkAt(const QString& path);
-
 // Opens the file for writing (with Truncate or Append in `mode`), created 0600 when missing and
 // made 0600 through its own handle. A symbolic link at the path is replaced by a new file.
 bool openPrivateFile(QFile& file, QIODevice::OpenMode mode);

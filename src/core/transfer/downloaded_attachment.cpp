@@ -1,5 +1,6 @@
 #include "core/transfer/downloaded_attachment.h"
 
+#include "core/jobs/job_name.h"
 #include "core/jobs/numbered_name.h"
 #include "core/transfer/connection_context.h"
 #include "core/transfer/download_store.h"
@@ -32,10 +33,9 @@ bool sameContent(const QString& a, const QString& b) {
 QString besidePath(const AttachmentTarget& target, int number) {
     const QFileInfo destination(target.destination);
     const QString name = destination.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? name : name.left(dot);
-    const QString extension = (dot < 0 ? QString() : name.mid(dot)) +
-                              (target.header ? QStringLiteral(".txt") : QString());
+    const QString stem = nameWithoutExtension(name);
+    const QString extension =
+        name.mid(stem.size()) + (target.header ? QStringLiteral(".txt") : QString());
     return QDir(destination.path()).filePath(numberedName(stem, number, extension));
 }
 

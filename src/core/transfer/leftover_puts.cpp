@@ -7,7 +7,6 @@
 #include "core/transfer/transfer_note.h"
 
 #include <QHash>
-#include <algorithm>
 #include <optional>
 
 namespace pv {
@@ -16,13 +15,6 @@ namespace {
 
 TransferNote note(const QString& dataFolder) {
     return TransferNote(dataFolder, QStringLiteral("leftover_uploads.txt"));
-}
-
-bool isPlainRelativePath(const QString& remotePath) {
-    if (remotePath.startsWith(u'/'))
-        return false;
-    const QStringList parts = remotePath.split(u'/');
-    return std::all_of(parts.begin(), parts.end(), isPlainFileName);
 }
 
 // The note lies in the data folder: only names a put made, in folders given as plain relative

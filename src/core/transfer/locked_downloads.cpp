@@ -22,11 +22,6 @@ QStringList fieldsOf(const LockedDownload& job) {
     return {job.folder, job.lockName, job.jobName, job.storedPath};
 }
 
-bool isStoredPathSafe(const QString& path) {
-    const QStringList parts = path.split(u'/');
-    return parts.size() == 2 && isPlainFileName(parts[0]) && isPlainFileName(parts[1]);
-}
-
 // The note lies in the data folder and must not steer a rename elsewhere: only a job-shaped
 // lock of a job-type folder, named for the same job, is ever renamed.
 bool isNoteSafe(const LockedDownload& job) {
@@ -35,7 +30,7 @@ bool isNoteSafe(const LockedDownload& job) {
     return TypeFolder.match(job.folder).hasMatch() && isPlainFileName(job.lockName) &&
            isPlainFileName(job.jobName) && isJobShaped(job.lockName) && isJobShaped(job.jobName) &&
            job.lockName.startsWith(u'L') && jobIdentity(job.lockName) == jobIdentity(job.jobName) &&
-           isStoredPathSafe(job.storedPath);
+           job.storedPath.count(u'/') == 1 && isPlainRelativePath(job.storedPath);
 }
 
 QList<LockedDownload> readNote(const QString& dataFolder) {

@@ -51,14 +51,20 @@ NameListTab::NameListTab(Kind kind, SettingsFormContext& context, QWidget* paren
     buttons.emplace_back(tr("Upload"), "btnUpload", &NameListTab::btnUploadClick);
     int row = 0;
     for (const auto& [text, name, slot] : buttons) {
-        auto* push = new QPushButton(text, this);
-        push->setObjectName(QLatin1String(name));
-        push->setAutoDefault(false);
-        connect(push, &QPushButton::clicked, this, slot);
+        QPushButton* push = addButton(text, name, slot, this);
         layout->addWidget(push, row++, 1);
         m_editButtons.append(push);
     }
     layout->addWidget(makeUnreadablePanel(), 8, 0, 1, 2);
+}
+
+QPushButton* NameListTab::addButton(const QString& text, const char* name,
+                                    void (NameListTab::*slot)(), QWidget* parent) {
+    auto* push = new QPushButton(text, parent);
+    push->setObjectName(QLatin1String(name));
+    push->setAutoDefault(false);
+    connect(push, &QPushButton::clicked, this, slot);
+    return push;
 }
 
 QWidget* NameListTab::makeUnreadablePanel() {
@@ -72,16 +78,10 @@ QWidget* NameListTab::makeUnreadablePanel() {
     lblUnreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
     panel->addWidget(lblUnreadable);
     auto* buttons = new QHBoxLayout;
-    for (const auto& [text, name, slot] :
-         {std::tuple{tr("Read Again"), "btnReadAgain", &NameListTab::btnReadAgainClick},
-          std::tuple{tr("Start New List"), "btnStartNewList",
-                     &NameListTab::btnStartNewListClick}}) {
-        auto* push = new QPushButton(text, pnlUnreadable);
-        push->setObjectName(QLatin1String(name));
-        push->setAutoDefault(false);
-        connect(push, &QPushButton::clicked, this, slot);
-        buttons->addWidget(push);
-    }
+    buttons->addWidget(addButton(tr("Read Again"), "btnReadAgain", &NameListTab::btnReadAgainClick,
+                                 pnlUnreadable));
+    buttons->addWidget(addButton(tr("Start New List"), "btnStartNewList",
+                                 &NameListTab::btnStartNewListClick, pnlUnreadable));
     buttons->addStretch();
     panel->addLayout(buttons);
     pnlUnreadable->hide();

@@ -53,6 +53,8 @@ private:
     bool acceptedName(const QString& name) const;
     // Writes the whole list; a failure is shown.
     bool save();
+    QPushButton* addButton(const QString& text, const char* name, void (NameListTab::*slot)(),
+                           QWidget* parent);
     QWidget* makeUnreadablePanel();
     void showReadState();
 
