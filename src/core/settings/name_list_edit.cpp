@@ -1,5 +1,7 @@
 #include "core/settings/name_list_edit.h"
 
+#include "core/settings/code_page.h"
+
 #include <QCoreApplication>
 
 namespace pv {
@@ -30,16 +32,23 @@ bool listHolds(const QStringList& names, const QString& name) {
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-QStringList mergedNames(const QStringList& names, const QStringList& downloaded) {
+QStringList mergedNames(const QStringList& names, const QStringList& downloaded, int* skipped) {
     QStringList merged = names;
+    int notNames = 0;
     for (QString name : downloaded) {
         if (name.startsWith(QChar(0xfeff)))
             name.remove(0, 1);
         name = name.trimmed();
-        if (name.isEmpty() || !listNameProblem(name).isEmpty() || listHolds(merged, name))
+        if (name.isEmpty())
             continue;
-        merged.append(name);
+        // A name the code page cannot hold would make the whole list unsavable.
+        if (!listNameProblem(name).isEmpty() || !fitsCodePage(name))
+            ++notNames;
+        else if (!listHolds(merged, name))
+            merged.append(name);
     }
+    if (skipped)
+        *skipped = notNames;
     return merged;
 }
 

@@ -15,7 +15,10 @@ QString listNameProblem(const QString& name);
 bool listHolds(const QStringList& names, const QString& name);
 
 // `names` with every downloaded name it does not hold yet appended: a byte-order mark is
-// dropped, and blank, over-long or control-character lines are skipped. Nothing is removed.
-QStringList mergedNames(const QStringList& names, const QStringList& downloaded);
+// dropped, and lines that are no name the list can keep (over-long, with a control character or
+// with a character outside the list's code page) are skipped and counted in `skipped`. Blank
+// lines are no names to count. Nothing is removed.
+QStringList mergedNames(const QStringList& names, const QStringList& downloaded,
+                        int* skipped = nullptr);
 
 } // namespace pv

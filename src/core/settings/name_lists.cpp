@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace pv {
 
@@ -23,9 +24,23 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
+const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
+
+// A text editor that saves UTF-8 may begin the file with a byte-order mark; the names are UTF-8
+// then, unless the bytes after the mark are no UTF-8 (a mark put before code-page text).
+QString listText(QByteArray bytes) {
+    if (!bytes.startsWith(Utf8ByteOrderMark))
+        return fromCodePage(bytes);
+    bytes.remove(0, Utf8ByteOrderMark.size());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromCodePage(bytes) : text;
+}
+
+// Lines end in CR LF, LF or a CR alone (as older editors save them).
 QStringList namesOf(const QByteArray& bytes) {
     QStringList names;
-    for (const QString& line : fromCodePage(bytes).split(u'\n')) {
+    for (const QString& line : listText(bytes).replace(u'\r', u'\n').split(u'\n')) {
         const QString name = line.trimmed();
         if (!name.isEmpty())
             names.append(name);

@@ -1,7 +1,8 @@
 #pragma once
 // The physician and account lists of the data folder (DocList.txt, AcctList.txt): one name a
-// line, in the service's 8-bit code page, lines ended by CR LF. A list whose file does not
-// exist yet is its built-in names; they reach the file only when the list is first saved.
+// line, in the service's 8-bit code page, lines ended by CR LF. Lists edited elsewhere are read
+// too: lines ended by LF or CR alone, and UTF-8 text after a byte-order mark. A list whose file
+// does not exist yet is its built-in names; they reach the file only when the list is first saved.
 
 #include <QString>
 #include <QStringList>

@@ -60,6 +60,20 @@ SharedList makeSharedList(const char* fileName, const char* temporaryName, const
             tr("Unable to upload %1.").arg(name)};
 }
 
+// A line that is no name is left out rather than refusing the whole list; the user is told how
+// many, as they are missing from the merged list.
+QString skippedLinesNote(const SharedList& list, int lines) {
+    if (lines == 1)
+        return tr("1 line of the server's %1 could not be taken as a name (a control character, "
+                  "more than 255 characters or a character outside Windows-1252) and was left "
+                  "out.")
+            .arg(list.fileName);
+    return tr("%1 lines of the server's %2 could not be taken as names (a control character, "
+              "more than 255 characters or a character outside Windows-1252) and were left out.")
+        .arg(lines)
+        .arg(list.fileName);
+}
+
 } // namespace
 
 bool requireConnection(ConnectionContext& context) {
@@ -165,7 +179,7 @@ const SharedList& sharedAccountList() {
 }
 
 bool downloadSharedList(ConnectionContext& context, const SharedList& list,
-                        const std::function<bool(const QString& copyPath)>& merge) {
+                        const std::function<ListMerge(const QString& copyPath)>& merge) {
     UserInterface& ui = context.ui;
     if (!requireConnection(context) || ui.showMessage(ShortProductName, list.downloadQuestion,
                                                       MessageIcon::Question, Yes | No, Yes) != Yes)
@@ -175,11 +189,21 @@ bool downloadSharedList(ConnectionContext& context, const SharedList& list,
         return context.facade.FtpGetFile(serverPath(list.fileName), copy);
     });
     // A copy that is no list is refused as a failed download: nothing of it is merged.
-    const bool merged = downloaded && merge(copy);
+    const ListMerge outcome = downloaded ? merge(copy) : ListMerge{};
     QFile::remove(copy);
-    ui.showMessage(ShortProductName, merged ? list.downloaded : list.notDownloaded,
-                   MessageIcon::Information);
-    return merged;
+    if (!outcome.merged) {
+        ui.showMessage(ShortProductName, list.notDownloaded, MessageIcon::Information);
+        return false;
+    }
+    QString message = list.downloaded;
+    if (outcome.skippedLines > 0) {
+        const QString skipped = skippedLinesNote(list, outcome.skippedLines);
+        message += QStringLiteral("  ") + skipped;
+        if (context.log)
+            context.log(skipped);
+    }
+    ui.showMessage(ShortProductName, message, MessageIcon::Information);
+    return true;
 }
 
 bool uploadSharedList(ConnectionContext& context, const SharedList& list) {

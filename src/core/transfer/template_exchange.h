@@ -43,10 +43,16 @@ struct SharedList {
 const SharedList& sharedPhysicianList();
 const SharedList& sharedAccountList();
 
+// What a merge made of the downloaded copy.
+struct ListMerge {
+    bool merged = false;  // false: the copy is no list, and nothing of it was taken
+    int skippedLines = 0; // lines that are no names the list can keep, left out
+};
+
 // Downloads the server's copy into the temporary file, hands its path to `merge` (which reads,
-// merges and saves, false when the copy is no list) and deletes it.
+// merges and saves) and deletes it. Skipped lines are counted in the message and the log.
 bool downloadSharedList(ConnectionContext& context, const SharedList& list,
-                        const std::function<bool(const QString& copyPath)>& merge);
+                        const std::function<ListMerge(const QString& copyPath)>& merge);
 // Puts the local list file to the server; a list never saved has no file and fails.
 bool uploadSharedList(ConnectionContext& context, const SharedList& list);
 

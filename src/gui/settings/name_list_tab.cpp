@@ -266,11 +266,12 @@ void NameListTab::btnDownloadClick() {
         const NameList downloaded =
             readNameList(QFileInfo(copy).path(), NameListKind{QFileInfo(copy).fileName(), {}, {}});
         if (!downloaded.fromFile || !downloaded.problem.isEmpty())
-            return false;
-        const QStringList all = mergedNames(names(), downloaded.names);
+            return ListMerge{};
+        ListMerge outcome{true, 0};
+        const QStringList all = mergedNames(names(), downloaded.names, &outcome.skippedLines);
         lstNames->clear();
         lstNames->addItems(all);
-        return true;
+        return outcome;
     });
     if (merged)
         save();

@@ -43,6 +43,32 @@ private slots:
         QVERIFY(list.fromFile);
     }
 
+    // Lists written by other editors: any line end, and UTF-8 after a byte-order mark (code-page
+    // text after a mark is still the code page's). The mark never joins the first name.
+    void readsListsFromOtherEditors_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("names");
+        const QStringList three{"Ann Lee", "Bo Ek", "Cy Poe"};
+        const QStringList accented{QString::fromUtf8("Zoë Ortiz"), QString::fromUtf8("Åke Berg")};
+        QTest::newRow("CR only") << QByteArray("Ann Lee\rBo Ek\rCy Poe\r") << three;
+        QTest::newRow("CR LF") << QByteArray("Ann Lee\r\nBo Ek\r\nCy Poe\r\n") << three;
+        QTest::newRow("LF") << QByteArray("Ann Lee\nBo Ek\nCy Poe") << three;
+        QTest::newRow("mixed") << QByteArray("Ann Lee\rBo Ek\r\n\r\nCy Poe\n") << three;
+        QTest::newRow("mark, code page")
+            << QByteArray("\xef\xbb\xbfZo\xeb Ortiz\r\n\xc5ke Berg\r\n") << accented;
+        QTest::newRow("mark, UTF-8")
+            << QByteArray("\xef\xbb\xbfZo\xc3\xab Ortiz\r\xc3\x85ke Berg\r") << accented;
+    }
+    void readsListsFromOtherEditors() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, names);
+        QTemporaryDir data;
+        writeFile(path(data, AccountList()), content);
+        const NameList list = readNameList(data.path(), AccountList());
+        QVERIFY(list.problem.isEmpty());
+        QCOMPARE(list.names, names);
+    }
+
     // A physician added while there is no file yet creates it: the built-ins, then the name.
     void appendCreatesTheFileFromTheBuiltIns() {
         QTemporaryDir data;

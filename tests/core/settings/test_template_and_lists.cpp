@@ -103,7 +103,7 @@ private slots:
         QVERIFY(listHolds({"Ann Lee"}, "ann lee"));
     }
 
-    // Only new names join; nothing is removed; bad lines are skipped.
+    // Only new names join; nothing is removed; bad lines are skipped, and counted.
     void mergeDownloadedNames() {
         const QStringList local{"Ann Lee", "Bob Roy"};
         const QStringList downloaded{QChar(0xfeff) + QString("Cid Poe"),
@@ -113,9 +113,15 @@ private slots:
                                      "Dee\x01Ray",
                                      QString(300, 'z'),
                                      " Eve Ash ",
-                                     "Cid Poe"};
-        QCOMPARE(mergedNames(local, downloaded),
+                                     "Cid Poe",
+                                     QString::fromUtf8("Clinic ✓")};
+        int skipped = -1;
+        QCOMPARE(mergedNames(local, downloaded, &skipped),
                  QStringList({"Ann Lee", "Bob Roy", "Cid Poe", "Eve Ash"}));
+        QCOMPARE(skipped, 3);
+        QCOMPARE(mergedNames(local, {"Fay Orr"}, &skipped),
+                 QStringList({"Ann Lee", "Bob Roy", "Fay Orr"}));
+        QCOMPARE(skipped, 0);
     }
 
     void dataFolderQuestion() {

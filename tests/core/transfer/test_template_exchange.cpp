@@ -88,7 +88,7 @@ private slots:
         QVERIFY(!uploadSharedList(rig.context, sharedPhysicianList()));
         QVERIFY(!downloadSharedList(rig.context, sharedAccountList(), [](const QString&) {
             QTest::qFail("merged without a connection", __FILE__, __LINE__);
-            return true;
+            return ListMerge{true, 0};
         }));
         QCOMPARE(rig.ui.messageTexts(), QStringList(4, NotConnected));
         QVERIFY(!rig.ui.progressVisible && rig.ui.progressFileNames.isEmpty());
@@ -216,20 +216,36 @@ private slots:
         rig.ui.answers = {Yes};
         QVERIFY(downloadSharedList(rig.context, physicians, [&](const QString& copy) {
             handed = copy;
-            return readBytes(copy) == "Ann Lee\r\nBob Roy\r\n";
+            return ListMerge{readBytes(copy) == "Ann Lee\r\nBob Roy\r\n", 0};
         }));
         QCOMPARE(handed, rig.local("DocList.tmp"));
         QVERIFY(!QFile::exists(handed));
         QCOMPARE(rig.ui.messages.last().text,
                  QStringLiteral("Physician list successfully downloaded."));
 
+        // Lines the merge left out are counted, to the user and in the log.
+        QStringList logged;
+        rig.context.log = [&](const QString& line) { logged << line; };
+        rig.ui.answers = {Yes};
+        QVERIFY(downloadSharedList(rig.context, physicians, [](const QString&) {
+            return ListMerge{true, 2};
+        }));
+        const QString skipped = "2 lines of the server's DocList.txt could not be taken as names "
+                                "(a control character, more than 255 characters or a character "
+                                "outside Windows-1252) and were left out.";
+        QCOMPARE(rig.ui.messages.last().text,
+                 "Physician list successfully downloaded.  " + skipped);
+        QCOMPARE(logged, QStringList{skipped});
+
         // A copy the merge refuses is reported as a failed download; so is a missing one.
         rig.ui.answers = {Yes};
-        QVERIFY(!downloadSharedList(rig.context, physicians, [](const QString&) { return false; }));
+        QVERIFY(!downloadSharedList(rig.context, physicians,
+                                    [](const QString&) { return ListMerge{}; }));
         QCOMPARE(rig.ui.messages.last().text, QStringLiteral("Unable to download physician list."));
         rig.ui.answers = {Yes};
-        QVERIFY(!downloadSharedList(rig.context, sharedAccountList(),
-                                    [](const QString&) { return true; }));
+        QVERIFY(!downloadSharedList(rig.context, sharedAccountList(), [](const QString&) {
+            return ListMerge{true, 0};
+        }));
         QCOMPARE(rig.ui.messages.last().text, QStringLiteral("Unable to download accounts list."));
         QVERIFY(!QFile::exists(rig.local("AcctList.tmp")));
     }
