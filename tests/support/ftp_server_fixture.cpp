@@ -122,8 +122,6 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
                           m_rootPath,
                           QStringLiteral("--user"),
                           User,
-                          QStringLiteral("--password"),
-                          Password,
                           QStringLiteral("--cert"),
                           certificates().path("server.pem"),
                           QStringLiteral("--key"),
@@ -148,6 +146,9 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
     // The server logs every command; a pipe nobody reads would fill up and stall it.
     m_logDir = std::make_unique<QTemporaryDir>();
     m_process->setStandardErrorFile(m_logDir->filePath(QStringLiteral("server.log")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FTP_SERVER_PASSWORD"), Password);
+    m_process->setProcessEnvironment(environment);
     m_process->start(python, arguments);
 
     QDeadlineTimer deadline(StartTimeoutMs);

@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(answer.readString("Startup", "ImportID"), QStringLiteral("00451"));
         QCOMPARE(settings.Host, QStringLiteral("127.0.0.1"));
     }
+
+    // Every user of the machine can read every process's command line.
+    void noSecretOnACommandLine() {
+        const pv::SecretStore secrets(m_scratch + QStringLiteral("/key"), pv::KeyringUse::Skip);
+        const pv::Settings settings =
+            pv::loadSettings(m_work.filePath(QStringLiteral("data/ftpb.ini")), secrets);
+        QVERIFY(!settings.Password.isEmpty());
+        const QStringList secretTexts{settings.Password, PortalPassword, PermFileKey,
+                                      EncryptPassword};
+        const QStringList processes =
+            QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+        QVERIFY(!processes.isEmpty());
+        for (const QString& pid : processes) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!commandLine.open(QIODevice::ReadOnly))
+                continue; // ended meanwhile
+            const QString text = QString::fromLocal8Bit(commandLine.readAll()).replace(u'\0', u' ');
+            for (const QString& secret : secretTexts)
+                QVERIFY2(!text.contains(secret), qPrintable(pid + u' ' + text));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoService)
