@@ -25,8 +25,13 @@ struct CommandResult {
     QString errors;
 };
 
+// The answers are read for their English words ("request id is", "no system default"), so the
+// commands give them untranslated whatever the user's language.
 CommandResult runCommand(const QString& program, const QStringList& arguments) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
     CommandResult result;

@@ -1,5 +1,6 @@
 // Printing through a private print service: the PDF that reaches the printer holds the
-// document's text; a machine without a default printer or without the print commands says so.
+// document's text; a machine without a default printer or without the print commands says so,
+// whatever language the print commands would answer in.
 #include "core/documents/document_merge.h"
 #include "core/documents/libreoffice_writer.h"
 #include "core/settings/settings.h"
@@ -20,11 +21,19 @@ class TestDocumentPrinting : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup();
+    void printsOnTheDefaultPrinter_data();
     void printsOnTheDefaultPrinter();
+    void withoutDefaultPrinter_data();
     void withoutDefaultPrinter();
     void withoutPrintCommands();
 
 private:
+    static void languages();
+    void useLanguage();
+
+    QByteArray m_lcAll;
+    QByteArray m_lang;
     QTemporaryDir m_dir;
     QString m_document;
     Settings m_settings;
@@ -48,12 +57,40 @@ void TestDocumentPrinting::initTestCase() {
     m_writer = std::make_unique<LibreOfficeWriter>(
         m_settings, [this](const QString& line) { m_log.append(line); },
         QDir::home().filePath(QStringLiteral("office")));
+    m_lcAll = qgetenv("LC_ALL");
+    m_lang = qgetenv("LANG");
+}
+
+void TestDocumentPrinting::cleanup() {
+    qputenv("LC_ALL", m_lcAll);
+    qputenv("LANG", m_lang);
+}
+
+// The client's language, in which the print commands would answer: as the tests run (English)
+// and German.
+void TestDocumentPrinting::languages() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("as set up") << QByteArray();
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8");
+}
+
+void TestDocumentPrinting::useLanguage() {
+    QFETCH(QByteArray, language);
+    if (language.isEmpty())
+        return;
+    qunsetenv("LC_ALL");
+    qputenv("LANG", language);
+}
+
+void TestDocumentPrinting::printsOnTheDefaultPrinter_data() {
+    languages();
 }
 
 void TestDocumentPrinting::printsOnTheDefaultPrinter() {
     PrintService service;
     QString error;
     QVERIFY2(service.start(true, &error), qPrintable(error));
+    useLanguage();
     qputenv("CUPS_SERVER", service.socket().toLocal8Bit());
     const PrintOutcome printed = m_writer->printDocument(m_document, {});
     QVERIFY2(printed.ok(), qPrintable(printed.error));
@@ -68,10 +105,15 @@ void TestDocumentPrinting::printsOnTheDefaultPrinter() {
              qPrintable(printedText));
 }
 
+void TestDocumentPrinting::withoutDefaultPrinter_data() {
+    languages();
+}
+
 void TestDocumentPrinting::withoutDefaultPrinter() {
     PrintService service;
     QString error;
     QVERIFY2(service.start(false, &error), qPrintable(error));
+    useLanguage();
     qputenv("CUPS_SERVER", service.socket().toLocal8Bit());
     m_log.clear();
     const PrintOutcome printed = m_writer->printDocument(m_document, {});
