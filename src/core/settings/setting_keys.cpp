@@ -11,6 +11,8 @@ constexpr unsigned dialogSecret = DialogWrites | SecretValue;
 constexpr IntClamp archiveDaysRange{7, 10000, 120};
 constexpr IntClamp timeZoneRange{-24, 24, 0};
 constexpr IntClamp columnWidthRange{30, INT_MAX, 30};
+// A number outside it names no port at all.
+constexpr IntClamp portRange{1, 65535, 21};
 
 const std::array keys = std::to_array<SettingKey>({
     {"Host", &Settings::Host, DialogWrites},
@@ -20,7 +22,7 @@ const std::array keys = std::to_array<SettingKey>({
     {"UserType", &Settings::UserType, DialogWrites},
     {"TransID", &Settings::TransID, DialogWrites, std::nullopt, 5, true},
     {"Location", &Settings::Location, DialogWrites},
-    {"FTPPort", &Settings::FTPPort, DialogWrites},
+    {"FTPPort", &Settings::FTPPort, DialogWrites, portRange},
     {"EncryptPassword", &Settings::EncryptPassword, dialogSecret},
     {"EncryptFiles", &Settings::EncryptFiles, DialogWrites},
     {"LocFilter", &Settings::LocFilter, DialogWrites},
@@ -102,6 +104,14 @@ const SettingKey* findSettingKey(const QString& name) {
             return &key;
     }
     return nullptr;
+}
+
+std::optional<IntClamp> settingRange(int Settings::*field) {
+    for (const SettingKey& key : keys) {
+        if (key.field == SettingField(field))
+            return key.clamp;
+    }
+    return std::nullopt;
 }
 
 } // namespace pv

@@ -21,7 +21,7 @@ enum SettingFlag : unsigned {
     LayoutWrites = 1u << 2, // written with the window layout at exit
 };
 
-// A read value outside min..max is replaced by `outside`.
+// A read value outside min..max is replaced by `outside`; the settings dialog refuses it.
 struct IntClamp {
     int min;
     int max;
@@ -43,5 +43,8 @@ QString startupSection();
 std::span<const SettingKey> settingKeys();
 
 const SettingKey* findSettingKey(const QString& name);
+
+// The range of an integer setting, as reading applies it; nullopt for a setting without one.
+std::optional<IntClamp> settingRange(int Settings::*field);
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "core/settings/settings_form.h"
 
 #include "core/settings/profile_value.h"
+#include "core/settings/setting_keys.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,8 +15,6 @@ QString tr(const char* text) {
     return QCoreApplication::translate("pv::SettingsForm", text);
 }
 
-constexpr int defaultPort = 21;
-constexpr int defaultArchiveDays = 120;
 constexpr qsizetype transIdWidth = 5;
 
 bool allDigits(const QString& text) {
@@ -146,13 +145,38 @@ std::variant<Settings, SettingsFormRefusal> applySettingsForm(const SettingsForm
                     .arg(extension),
                 QLatin1String(field)};
 
+    // The ranges reading applies: a value outside one would be replaced at the next start.
+    struct Ranged {
+        const QString& text;
+        int Settings::*field;
+        const char* name;
+        QString what;
+    };
+    for (const Ranged& ranged :
+         {Ranged{f.ftpPort, &Settings::FTPPort, "edtFtpPort", tr("The FTP port")},
+          Ranged{f.timeZone, &Settings::TimeZone, "edtTimeZone",
+                 tr("The server timezone offset (hours)")},
+          Ranged{f.archiveDays, &Settings::ArchiveDays, "edtArchiveDays",
+                 tr("The number of days after which files are archived")}}) {
+        const IntClamp range = *settingRange(ranged.field);
+        // Text that is no number gives the value reading would give it.
+        const int value = parseProfileInt(ranged.text).value_or(range.outside);
+        if (value < range.min || value > range.max)
+            return SettingsFormRefusal{tr("%1 must be from %2 to %3; %4 is outside that range.")
+                                           .arg(ranged.what)
+                                           .arg(range.min)
+                                           .arg(range.max)
+                                           .arg(value),
+                                       QLatin1String(ranged.name)};
+        s.*ranged.field = value;
+    }
+
     s.Host = f.host;
     s.WebUser = f.webUser;
     s.WebPass = f.webPass;
     s.InitDir = f.initDir;
     s.UserType = userType;
     s.TransID = *transId;
-    s.FTPPort = parseProfileInt(f.ftpPort).value_or(defaultPort);
     s.Location = leadingDigitsValue(f.location);
     s.EncryptFiles = f.encryptFiles;
     s.EncryptPassword = f.encryptPassword;
@@ -161,7 +185,6 @@ std::variant<Settings, SettingsFormRefusal> applySettingsForm(const SettingsForm
     s.HideComp = f.hideComp;
     s.WinInet = !f.enableSsl;
     s.FilterDays = leadingDigitsValue(f.filterDays);
-    s.TimeZone = parseProfileInt(f.timeZone).value_or(0);
     s.AddlExt1 = ext1;
     s.AddlExt2 = ext2;
     const QString visitDate = f.defaultVisitDate.trimmed();
@@ -171,7 +194,6 @@ std::variant<Settings, SettingsFormRefusal> applySettingsForm(const SettingsForm
     s.TransInitials = f.transInitials;
     s.MarkQA = f.markQA;
     s.CreateNewDoc = f.createNewDoc;
-    s.ArchiveDays = parseProfileInt(f.archiveDays).value_or(defaultArchiveDays);
     s.DoArchive = f.doArchive;
     s.ArchiveDir = f.archiveDir;
     return s;

@@ -61,8 +61,8 @@ struct SettingsFormRefusal {
 };
 
 // The settings the fields give, starting from `current` (keys the dialog does not edit keep
-// their values), or why OK is refused. The archive folder is taken as typed: archive_check.h
-// judges it.
+// their values), or why OK is refused. Numbers outside the range reading applies (setting_keys.h)
+// are refused. The archive folder is taken as typed: archive_check.h judges it.
 std::variant<Settings, SettingsFormRefusal> applySettingsForm(const SettingsFormFields& fields,
                                                               const Settings& current);
 

@@ -1,5 +1,6 @@
 #include "gui/settings/settings_form.h"
 
+#include "core/jobs/additional_extension_check.h"
 #include "core/jobs/archive_folder.h"
 #include "core/settings/archive_check.h"
 #include "core/settings/data_folder.h"
@@ -407,6 +408,21 @@ SettingsFormFields TfrmSettings::typedFields() const {
     return f;
 }
 
+void TfrmSettings::focusField(QWidget* field) {
+    for (int page = 0; page < PageControl1->count(); ++page)
+        if (PageControl1->widget(page)->isAncestorOf(field))
+            PageControl1->setCurrentIndex(page);
+    field->setFocus();
+}
+
+std::variant<Settings, SettingsFormRefusal> TfrmSettings::checkedSettings() const {
+    auto applied = applySettingsForm(typedFields(), m_context.settings);
+    if (const Settings* settings = std::get_if<Settings>(&applied))
+        if (std::optional<SettingsFormRefusal> refusal = additionalExtensionRefusal(*settings))
+            return *refusal;
+    return applied;
+}
+
 void TfrmSettings::bbtnSelNewDirClick(QLineEdit* field) {
     const bool dataFolder = field == edtAppData;
     const QString chosen = QFileDialog::getExistingDirectory(
@@ -455,15 +471,11 @@ QString TfrmSettings::iniPath(const QString& folder) const {
 void TfrmSettings::OKBtnClick() {
     UserInterface& ui = m_context.ui;
     Settings& current = m_context.settings;
-    auto applied = applySettingsForm(typedFields(), current);
+    auto applied = checkedSettings();
     if (auto* refusal = std::get_if<SettingsFormRefusal>(&applied)) {
         ui.showMessage(ShortProductName, refusal->text, MessageIcon::Information);
-        if (auto* field = findChild<QLineEdit*>(refusal->field)) {
-            for (int page = 0; page < PageControl1->count(); ++page)
-                if (PageControl1->widget(page)->isAncestorOf(field))
-                    PageControl1->setCurrentIndex(page);
-            field->setFocus();
-        }
+        if (auto* field = findChild<QLineEdit*>(refusal->field))
+            focusField(field);
         return;
     }
     Settings settings = std::get<Settings>(applied);

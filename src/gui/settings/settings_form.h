@@ -4,11 +4,13 @@
 // them through the server. One window object for the program's life, shown modally.
 
 #include "core/settings/settings.h"
+#include "core/settings/settings_form.h"
 
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <memory>
+#include <variant>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,7 +27,6 @@ class NameListTab;
 class SecretStore;
 class UserInterface;
 struct ConnectionContext;
-struct SettingsFormFields;
 
 struct SettingsFormContext {
     Settings& settings;
@@ -58,6 +59,8 @@ public:
     bool execOn(Page page);
     // After OK: the data folder the program moved to (it must end now), else empty.
     const QString& movedDataFolder() const { return m_movedTo; }
+    // Brings the tab that holds the field to the front and gives the field the focus.
+    void focusField(QWidget* field);
     QStringList templates() const;
     QStringList physicians() const;
     QStringList accounts() const;
@@ -141,6 +144,9 @@ private:
     void FormShow();
     void showFields(const SettingsFormFields& fields);
     SettingsFormFields typedFields() const;
+    // The settings the fields give, or why OK is refused; the additional extensions are also
+    // checked against the extensions of a job's documents and headers.
+    std::variant<Settings, SettingsFormRefusal> checkedSettings() const;
     void fillTemplates();
     QString selectedTemplate(const char* missingText) const;
     QString templatePath(const QString& name) const;

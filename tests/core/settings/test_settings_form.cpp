@@ -82,6 +82,13 @@ private slots:
             "archive days not a number", [](auto& f) { f.archiveDays = "?"; }, "ArchiveDays",
             "120");
         row(
+            "lowest time zone", [](auto& f) { f.timeZone = "-24"; }, "TimeZone", "-24");
+        row(
+            "highest archive days", [](auto& f) { f.archiveDays = "10000"; }, "ArchiveDays",
+            "10000");
+        row(
+            "highest port", [](auto& f) { f.ftpPort = "65535"; }, "FTPPort", "65535");
+        row(
             "SSL ticked: engine off", [](auto& f) { f.enableSsl = true; }, "WinInet", "0");
         row(
             "SSL unticked: engine on", [](auto& f) { f.enableSsl = false; }, "WinInet", "1");
@@ -141,6 +148,28 @@ private slots:
         row(
             "purge days empty", [](auto& f) { f.purgeDays = ""; },
             "'' is not a valid integer value.", "edtPurgeDays");
+        // What reading would replace at the next start.
+        for (const auto& [name, port] : {std::pair{"port 0", "0"}, {"port 65536", "65536"}})
+            row(
+                name, [port](auto& f) { f.ftpPort = port; },
+                QStringLiteral("The FTP port must be from 1 to 65535; %1 is outside that range.")
+                    .arg(port),
+                "edtFtpPort");
+        for (const auto& [name, zone] : {std::pair{"time zone -25", "-25"}, {"time zone 25", "25"}})
+            row(
+                name, [zone](auto& f) { f.timeZone = zone; },
+                QStringLiteral("The server timezone offset (hours) must be from -24 to 24; %1 is "
+                               "outside that range.")
+                    .arg(zone),
+                "edtTimeZone");
+        for (const auto& [name, days] :
+             {std::pair{"archive days 6", "6"}, {"archive days 10001", "10001"}})
+            row(
+                name, [days](auto& f) { f.archiveDays = days; },
+                QStringLiteral("The number of days after which files are archived must be from 7 "
+                               "to 10000; %1 is outside that range.")
+                    .arg(days),
+                "edtArchiveDays");
         for (const char* extension : {".a b", ".tar.gz", ".a/b", ".wav_", "."})
             row(
                 extension, [extension](auto& f) { f.addlExt2 = extension; },

@@ -113,6 +113,9 @@ private slots:
         row("TimeZone -24", "TimeZone", "-24", "-24");
         row("TimeZone 24", "TimeZone", "24", "24");
         row("TimeZone 25", "TimeZone", "25", "0");
+        row("FTPPort 0", "FTPPort", "0", "21");
+        row("FTPPort 65535", "FTPPort", "65535", "65535");
+        row("FTPPort 65536", "FTPPort", "65536", "21");
         row("List1Col1Width 12", "List1Col1Width", "12", "30");
         row("List1Col1Width 30", "List1Col1Width", "30", "30");
         row("List2Col1Width 31", "List2Col1Width", "31", "31");

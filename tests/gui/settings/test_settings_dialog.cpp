@@ -198,6 +198,73 @@ private slots:
         QCOMPARE(keyless.settings.Host, Settings().Host);
     }
 
+    // A number reading would replace at the next start, or an additional extension that would
+    // hide the job's documents, is refused by Enter on OK: the dialog stays open on the field,
+    // naming the range or the extension, and the saved values and memory stay as they were.
+    void valuesReadingWouldReplaceAreRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // a part of the message
+        QTest::newRow("time zone 25") << "edtTimeZone"
+                                      << "25"
+                                      << "from -24 to 24; 25 is outside";
+        QTest::newRow("time zone -25") << "edtTimeZone"
+                                       << "-25"
+                                       << "from -24 to 24";
+        QTest::newRow("archive days 6") << "edtArchiveDays"
+                                        << "6"
+                                        << "from 7 to 10000";
+        QTest::newRow("archive days 10001") << "edtArchiveDays"
+                                            << "10001"
+                                            << "from 7 to 10000";
+        QTest::newRow("port 70000") << "edtFtpPort"
+                                    << "70000"
+                                    << "from 1 to 65535";
+        QTest::newRow("port 0") << "edtFtpPort"
+                                << "0"
+                                << "from 1 to 65535";
+        QTest::newRow("a document's extension")
+            << "edtAddlExt1"
+            << ".docx"
+            << "a job's .docx files would be taken for sound files";
+        QTest::newRow("a header's, typed bare") << "edtAddlExt2"
+                                                << "HDR"
+                                                << "\".hdr\" cannot be";
+    }
+    void valuesReadingWouldReplaceAreRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        DialogRig rig;
+        const QByteArray stored =
+            "[Startup]\nTimeZone=-5\nArchiveDays=30\nFTPPort=990\nAddlExt1=.aif\nAddlExt2=.wma\n";
+        QVERIFY(writeBytes(rig.ini(), stored));
+        rig.settings = loadSettings(rig.ini(), *rig.secrets);
+        TfrmSettings& form = rig.open();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* edit = form.findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        form.focusField(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        form.PageControl1->setCurrentIndex(TfrmSettings::FtpPage);
+        form.edtHost->setFocus();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY(form.isVisible());
+        QCOMPARE(rig.ui.messages.size(), 1);
+        QVERIFY2(rig.ui.messages.first().text.contains(refusal),
+                 qPrintable(rig.ui.messages.first().text));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(readBytes(rig.ini()), stored);
+        QCOMPARE(rig.settings.TimeZone, -5);
+        QCOMPARE(rig.settings.ArchiveDays, 30);
+        QCOMPARE(rig.settings.FTPPort, 990);
+        QCOMPARE(rig.settings.AddlExt1 + rig.settings.AddlExt2, QStringLiteral(".aif.wma"));
+    }
+
     // Passwords whose key cannot be had now are not shown and never saved over: OK says why and
     // leaves the file as it is.
     void passwordsThatCannotBeReadAreNeverSavedOver() {
