@@ -2,6 +2,7 @@
 #include "core/transfer/transfer_file.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/application_identity.h"
+#include "gui/app/core_dumps.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "gui/app/single_instance.h"
@@ -11,6 +12,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    pv::refuseCoreDumps();
     QApplication app(argc, argv);
     pv::setApplicationIdentity();
 
