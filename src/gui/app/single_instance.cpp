@@ -12,10 +12,19 @@ constexpr int AnswerTimeoutMs = 2000;
 const QByteArray RestoreRequest = "restore\n";
 const QByteArray RestoreAcknowledged = "ok\n";
 
-QString runtimeFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+// The session's runtime folder when the desktop gives one. Without it Qt would fall back to the
+// shared temporary folder, where another user can take the guard's name first: the user's own
+// configuration folder serves instead.
+QString guardFolder() {
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (!session.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (QDir::cleanPath(folder) != QDir::cleanPath(session))
+            folder.clear(); // refused by Qt as not the user's own
+    }
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(folder);
     return folder;
 }
@@ -23,7 +32,7 @@ QString runtimeFolder() {
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), m_socketPath(QDir(runtimeFolder()).filePath(name)),
+    : QObject(parent), m_socketPath(QDir(guardFolder()).filePath(name)),
       m_lock(m_socketPath + QStringLiteral(".lock")) {
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answerRestoreRequest);
 }

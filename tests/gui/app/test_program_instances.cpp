@@ -1,7 +1,9 @@
 // Starts the real program twice: the second start of the same session hands over to the first
-// and ends with 0; a start of another session on the same data folder is refused.
+// and ends with 0, also without a runtime folder; a start of another session on the same data
+// folder is refused. The running program allows no core file.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -65,6 +67,47 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(
             QDir(home.filePath(".local/share/Corvantek/Parlevox Transcriptionist/Type1")).exists());
+        // It holds passwords in memory.
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(first.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        const QString coreLimit = QString::fromLatin1(limits.readAll())
+                                      .split(u'\n')
+                                      .filter("Max core file size")
+                                      .value(0);
+        QVERIFY2(coreLimit.simplified().startsWith("Max core file size 0 0"),
+                 qPrintable(coreLimit));
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    // Without a runtime folder the guard lives in the user's own folder: in the shared temporary
+    // folder another user could hold its name first.
+    void withoutRuntimeFolderTheGuardStaysOutOfTheSharedTemporaryFolder() {
+        QTemporaryDir home;
+        QVERIFY(prepareHome(home.path()));
+        const QString shared = home.filePath("shared-tmp");
+        QVERIFY(QDir().mkpath(shared));
+        QProcessEnvironment env = environmentFor(home.path());
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", shared);
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(program(), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(home.filePath(".config/Corvantek/Parlevox Transcriptionist/Quokka")),
+            15000);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(program(), {});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        // (Qt itself may make a private folder there for its own use.)
+        QDirIterator inShared(shared, {"Quokka*"}, QDir::AllEntries | QDir::System,
+                              QDirIterator::Subdirectories);
+        QVERIFY2(!inShared.hasNext(), qPrintable(inShared.next()));
+
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
     }
