@@ -73,7 +73,10 @@ bool isServerVoiceFile(const QString& fileName, const Settings& settings) {
 }
 
 bool isDocument(const QString& fileName, const Settings& settings) {
-    return inExtensionList(fileExtension(fileName), settings.DocExts);
+    const QString extension = fileExtension(fileName);
+    // The documents this program writes from its own templates, whatever the list says.
+    const bool ownFormat = extension == u".odt" || extension == u".odt_";
+    return ownFormat || inExtensionList(extension, settings.DocExts);
 }
 
 bool isHeader(const QString& fileName) {

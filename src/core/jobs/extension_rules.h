@@ -24,6 +24,7 @@ bool isVoiceFile(const QString& fileName, const Settings& settings);
 // encrypted twins of all of them.
 QString serverVoiceExtensions(const Settings& settings);
 bool isServerVoiceFile(const QString& fileName, const Settings& settings);
+// `DocExts`, and the program's own .odt (plain or encrypted).
 bool isDocument(const QString& fileName, const Settings& settings);
 bool isHeader(const QString& fileName);
 

@@ -263,6 +263,9 @@ void TestJobName::extensionLists_data() {
     QTest::newRow("twin of wma by its last letter") << "N 1.wm_" << false << true << false << false;
     QTest::newRow("substring of a list") << "N 1.do" << false << false << true << false;
     QTest::newRow("document twin") << "U 1.docx_" << false << false << true << false;
+    QTest::newRow("own odt, not listed") << "U 1.odt" << false << false << true << false;
+    QTest::newRow("own odt twin, upper case") << "U 1.ODT_" << false << false << true << false;
+    QTest::newRow("part of odt") << "U 1.od" << false << false << false << false;
     QTest::newRow("header twin") << "_ 1.hdr_" << false << false << false << true;
     QTest::newRow("header, upper case") << "_ 1.HDR" << false << false << false << true;
     QTest::newRow("part of the header extension") << "_ 1.hd" << false << false << false << false;
