@@ -37,6 +37,7 @@ public:
 
 private:
     // The file name first; only a row whose name does not match is searched column by column.
+    // Each job found counts once.
     AfterMatch searchFrom(int start) {
         const QString word = m_state.word.toLower();
         for (int row = start; row < m_list.count(); ++row) {
@@ -47,6 +48,7 @@ private:
                     return AfterMatch::Stop;
                 continue;
             }
+            // A job is found once, by the first of its columns that holds the word.
             for (int column = 1; column < m_list.columnCount(); ++column) {
                 const QString text = m_list.text(row, column);
                 if (!text.toLower().contains(word))
@@ -55,6 +57,7 @@ private:
                                               "continue search?")
                                    .arg(text, name)) == AfterMatch::Stop)
                     return AfterMatch::Stop;
+                break;
             }
         }
         return AfterMatch::GoOn;

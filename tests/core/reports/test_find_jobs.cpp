@@ -11,8 +11,8 @@ using namespace pv::test;
 
 namespace {
 
-// Row 1's name holds "alpha" and so does its account (reported once); row 3 holds it in three
-// columns; row 4 holds text with "%", quotes and regex characters.
+// Row 1's name holds "alpha" and so does its account; row 3 holds it in three columns (each job
+// is reported once); row 4 holds text with "%", quotes and regex characters.
 void fillList(JobList& list) {
     std::vector<JobRow> rows;
     rows.push_back(localRow({"N_00000001_1002100000 01.wav", "New"}, "", {"General"}));
@@ -79,11 +79,11 @@ private slots:
         const QString row1 = "D_ALPHA_0002_10021000000.wav";
         const QString row3 = "D_00000004_1002100000 01.wav";
         const QList<MessageButton> allYes{Yes, Yes, Yes, Yes};
-        QTest::newRow("name once, then each matching column; the last match comes back")
+        QTest::newRow("each job once, by its name or first matching column; the last match "
+                      "comes back")
             << "alp" << allYes
             << QStringList{foundInName(row1), foundInColumn("Dr. Alphonse", row3),
-                           foundInColumn("alphabet", row3), foundInColumn("ALP", row3),
-                           "4 records found."}
+                           "2 records found."}
             << QList<int>{3};
         QTest::newRow("No stops at the match with the row selected")
             << "ALP" << QList<MessageButton>{Yes, No}
