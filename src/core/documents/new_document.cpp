@@ -72,11 +72,12 @@ int fieldOutsideCodePage(const QStringList& values) {
     return -1;
 }
 
-QChar firstCharacterOutsideCodePage(const QString& text) {
+// The whole character: one outside 16 bits is a pair of code units.
+QString firstCharacterOutsideCodePage(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         if (!fitsCodePage(text.mid(i, length)))
-            return text[i];
+            return text.mid(i, length);
         i += length - 1;
     }
     return {};

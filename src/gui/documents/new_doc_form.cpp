@@ -32,9 +32,9 @@ namespace {
 const QString HintsText = QStringLiteral(
     "To quickly select an item from a dropdown list, type the first few characters of an entry "
     "and press the down arrow on your keyboard.\n\nTo set default values for Visit Date, "
-    "Transcriptionist Initials or the Miscellaneous Field names, select Tools | Options from the "
+    "Transcriptionist Initials or the Miscellaneous Field names, select Tools | Settings from the "
     "main menu.\n\nTo move forward through the fields, use the Tab key.  To move backwards, use "
-    "Shift+Tab.  To close Microsoft Word, use Alt+F4.");
+    "Shift+Tab.  To close LibreOffice Writer, use Alt+F4.");
 
 QComboBox* makeList(bool editable, QWidget* parent) {
     auto* list = new QComboBox(parent);

@@ -161,6 +161,11 @@ private slots:
             << outside << true << QList<int>() << int(HdrMedRecNo)
             << QString::fromUtf8("The Med Rec No. field holds the character \"✓\", which the "
                                  "job's header cannot store.  Please remove or replace it.");
+        outside[HdrMedRecNo] = QString::fromUtf8("MR 😀 1");
+        QTest::newRow("outside 16 bits")
+            << outside << true << QList<int>() << int(HdrMedRecNo)
+            << QString::fromUtf8("The Med Rec No. field holds the character \"😀\", which the "
+                                 "job's header cannot store.  Please remove or replace it.");
     }
     void checksKeepTheDialogOpen() {
         QFETCH(QStringList, values);

@@ -400,7 +400,12 @@ private slots:
         f.open(true);
         f.dialog->bbtnHints->click();
         QCOMPARE(f.ui.messages.size(), 1);
-        QVERIFY(f.ui.messages[0].text.startsWith("To quickly select an item"));
+        const QString hints = f.ui.messages[0].text;
+        QVERIFY(hints.startsWith("To quickly select an item"));
+        // They name this program's menu and the word processor it works with.
+        QVERIFY2(hints.contains("select Tools | Settings from the main menu") &&
+                     hints.contains("To close LibreOffice Writer, use Alt+F4."),
+                 qPrintable(hints));
         QCOMPARE(f.ui.messages[0].icon, MessageIcon::Information);
     }
 
