@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
@@ -146,6 +147,29 @@ bool attachChosenFile(AttachmentJob& job, const QString& source) {
 
 enum class DropStep { Imported, Skipped, Stop };
 
+// File names on this system are UTF-8 text; a name that is not cannot even be opened.
+bool hasUtf8Path(const QUrl& url) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded =
+        utf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return !utf8.hasError() && !decoded.isEmpty();
+}
+
+constexpr int LongestFileNameBytes = 255;
+
+// Why a dropped file's copy was not made, as far as can be told afterwards.
+QString whyNotCopied(const QString& source, const QString& target) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(input.errorString());
+    if (QFile::encodeName(QFileInfo(target).fileName()).size() > LongestFileNameBytes)
+        return QStringLiteral("the name of its copy, \"%1\", would be longer than the %2 bytes a "
+                              "file name can hold")
+            .arg(QFileInfo(target).fileName())
+            .arg(LongestFileNameBytes);
+    return QStringLiteral("its copy could not be written to the Documents folder");
+}
+
 DropStep importDroppedFile(AttachmentJob& job, const QUrl& url, const DropHooks& hooks) {
     UserInterface& ui = job.store.ui;
     job.store.ui.processEvents();
@@ -157,9 +181,24 @@ DropStep importDroppedFile(AttachmentJob& job, const QUrl& url, const DropHooks&
                        MessageIcon::Information);
         return DropStep::Skipped;
     }
+    if (!hasUtf8Path(url)) {
+        ui.showMessage(ShortProductName,
+                       QStringLiteral("\"%1\" cannot be imported: its name is not UTF-8 text.  "
+                                      "Rename it and drop it again.")
+                           .arg(url.path(QUrl::PrettyDecoded)),
+                       MessageIcon::Information);
+        return DropStep::Skipped;
+    }
     const QFileInfo file(url.toLocalFile());
     if (hooks.importing)
         hooks.importing(file.fileName());
+    if (!file.exists()) {
+        ui.showMessage(ShortProductName,
+                       QStringLiteral("\"%1\" cannot be imported: it no longer exists.")
+                           .arg(shown(file.absoluteFilePath())),
+                       MessageIcon::Information);
+        return DropStep::Skipped;
+    }
     if (file.isDir()) {
         ui.showMessage(ShortProductName,
                        QStringLiteral("\"%1\" cannot be imported: it is a folder.")
@@ -196,7 +235,14 @@ DropStep importDroppedFile(AttachmentJob& job, const QUrl& url, const DropHooks&
                            .arg(shown(target)),
                        MessageIcon::Information, Yes | No, Yes) != Yes)
         return DropStep::Skipped;
-    return copyAttachment(file.absoluteFilePath(), target) ? DropStep::Imported : DropStep::Skipped;
+    if (copyAttachment(file.absoluteFilePath(), target))
+        return DropStep::Imported;
+    ui.showMessage(
+        ShortProductName,
+        QStringLiteral("\"%1\" was not imported: %2.")
+            .arg(shown(file.absoluteFilePath()), whyNotCopied(file.absoluteFilePath(), target)),
+        MessageIcon::Warning);
+    return DropStep::Skipped;
 }
 
 } // namespace

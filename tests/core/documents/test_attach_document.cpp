@@ -11,7 +11,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace pv;
 using namespace pv::test;
@@ -34,6 +38,7 @@ private slots:
     void dropping();
     void droppingAskedAndRefused();
     void droppedOverwrite();
+    void droppedFilesThatCannotBeCopied();
     void failedCopyKeepsTheOldAttachment();
     void awkwardSources();
 };
@@ -346,6 +351,50 @@ void TestAttachDocument::droppedOverwrite() {
     QCOMPARE(FormDropFiles(*f.job, urlsOf({pdf}), {}), 0);
     QCOMPARE(f.ui.messages.at(1).text, documentInUseText(target));
     QCOMPARE(QFileInfo(target).size(), 3);
+}
+
+// Each skipped file is named with the reason; the files after it are still imported.
+void TestAttachDocument::droppedFilesThatCannotBeCopied() {
+    AttachmentFixture f;
+    // A name in another encoding, as an old archive may leave it.
+    const QByteArray latin1Name = QFile::encodeName(f.outside.path()) + "/caf\xe9.pdf";
+    const int fd = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QUrl notUtf8 = QUrl::fromEncoded(
+        "file://" + QUrl::toPercentEncoding(f.outside.path(), "/") + "/caf%E9.pdf");
+    // Its copy's name, with the job's stem before it, would pass the file system's limit.
+    const QString longName = f.write(f.outside.filePath(QString(240, u'n') + ".pdf"));
+    // Something that exists but cannot be read, whoever runs the test: a socket.
+    const QString socketPath = f.outside.filePath("socket.pdf");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path);
+    QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QString gone = f.outside.filePath("gone.pdf");
+    const QString good = f.write(f.outside.filePath("good.pdf"));
+
+    f.ui.answers = {Yes};
+    QList<QUrl> urls{notUtf8};
+    urls << urlsOf({longName, socketPath, gone, good});
+    QCOMPARE(FormDropFiles(*f.job, urls, {}), 1);
+    ::close(sock);
+    ::unlink(latin1Name.constData()); // beyond what the temporary folder can remove
+    const QString copyName = Stem + " " + QString(240, u'n') + ".pdf";
+    QCOMPARE(
+        f.ui.messageTexts().mid(1, 4),
+        (QStringList{"\"" + f.outside.path() +
+                         "/caf%E9.pdf\" cannot be imported: its name is not UTF-8 text.  "
+                         "Rename it and drop it again.",
+                     "\"" + longName + "\" was not imported: the name of its copy, \"" + copyName +
+                         "\", would be longer than the 255 bytes a file name can hold.",
+                     "\"" + socketPath +
+                         "\" was not imported: it cannot be read (No such device or "
+                         "address).",
+                     "\"" + gone + "\" cannot be imported: it no longer exists."}));
+    QCOMPARE(f.ui.messages.last().text, "1" + FilesImported);
+    QCOMPARE(f.documentNames(), QStringList{Stem + " good.pdf"});
 }
 
 void TestAttachDocument::failedCopyKeepsTheOldAttachment() {
