@@ -75,19 +75,32 @@ QString localStorePath(const QString& dataFolder, const QString& relativePath) {
 }
 
 bool RemoveOrArchiveFile(const QString& dataFolder, const Settings& settings,
-                         const QString& relativePath) {
+                         const QString& relativePath, QString* why) {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QString shownPath = QDir::toNativeSeparators(relativePath);
     const QString source = localStorePath(dataFolder, relativePath);
     if (source.isEmpty() || !QFileInfo(source).isFile())
-        return false;
+        return fail(QStringLiteral("\"%1\" is not a file of the data folder.").arg(shownPath));
     if (!settings.DoArchive)
-        return QFile::remove(source);
+        return QFile::remove(source) ||
+               fail(QStringLiteral("\"%1\" could not be deleted.").arg(shownPath));
     const QString archive = archiveFolder(dataFolder, settings);
     if (archive.isEmpty())
-        return false;
+        return fail(QStringLiteral("The archive folder cannot be used."));
     const QString target =
         QDir(archive).filePath(QString::number(QDate::currentDate().year()) + u'/' +
                                archiveRelativePath(*plainNames(relativePath)));
-    return makePrivateFolder(QFileInfo(target).path()) && moveWithoutReplacing(source, target);
+    if (QFileInfo::exists(target))
+        return fail(QStringLiteral("\"%1\" is already in this year's archive, as %2, and an "
+                                   "archived file is never replaced.")
+                        .arg(shownPath, QDir::toNativeSeparators(target)));
+    return (makePrivateFolder(QFileInfo(target).path()) && moveWithoutReplacing(source, target)) ||
+           fail(QStringLiteral("\"%1\" could not be moved into the archive folder %2.")
+                    .arg(shownPath, QDir::toNativeSeparators(QFileInfo(target).path())));
 }
 
 } // namespace pv

@@ -26,8 +26,9 @@ QString localStorePath(const QString& dataFolder, const QString& relativePath);
 
 // Deletes a file of the local store, or with `DoArchive` on moves it under the same relative
 // path into the current year's folder of the archive. A file of that name already in the archive
-// is never replaced: the move fails and the file stays. Gives whether the file left its place.
+// is never replaced: the move fails and the file stays. Gives whether the file left its place;
+// when it did not, `why` says why.
 bool RemoveOrArchiveFile(const QString& dataFolder, const Settings& settings,
-                         const QString& relativePath);
+                         const QString& relativePath, QString* why = nullptr);
 
 } // namespace pv

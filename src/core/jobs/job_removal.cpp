@@ -100,8 +100,10 @@ bool JobRemoval::remove(int row) {
         m_kept << reasons;
         return false;
     }
-    if (!RemoveOrArchiveFile(m_store.dataFolder, m_store.settings, voice))
+    if (QString why; !RemoveOrArchiveFile(m_store.dataFolder, m_store.settings, voice, &why)) {
+        writeLog(KeptPrefix, voice + QStringLiteral(": ") + why);
         return false;
+    }
     writeLog(m_logPrefix, voice);
     m_jobs.forget(*job);
     for (const QString& header : files.headers) {

@@ -227,11 +227,15 @@ void TestArchivePurge::purgeTakesOldFinishedJobs() {
               "Documents/" + documentName(1, "Letter")})
             QVERIFY2(QFileInfo::exists(archived(path)), qPrintable(path));
     }
-    const QStringList expectedLog =
-        purged ? QStringList{"Purged:  type3/" + voice,
-                             "Purged:  Documents/" + documentName(1, "Letter"),
-                             "Purged:  Documents/" + documentName(1)}
-               : QStringList{};
+    QStringList expectedLog = purged
+                                  ? QStringList{"Purged:  type3/" + voice,
+                                                "Purged:  Documents/" + documentName(1, "Letter"),
+                                                "Purged:  Documents/" + documentName(1)}
+                                  : QStringList{};
+    if (nameTakenInArchive)
+        expectedLog << "Kept:    type3/" + voice + ": \"type3/" + voice +
+                           "\" is already in this year's archive, as " +
+                           archived("type3/" + voice) + ", and an archived file is never replaced.";
     // The voice file comes first; the documents in the folder's own order.
     QStringList log = m_f->log;
     std::sort(log.begin() + std::min<qsizetype>(1, log.size()), log.end());
