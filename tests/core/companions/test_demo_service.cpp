@@ -127,12 +127,12 @@ private slots:
 
     // Every user of the machine can read every process's command line.
     void noSecretOnACommandLine() {
-        const pv::SecretStore secrets(m_scratch + QStringLiteral("/key"), pv::KeyringUse::Skip);
-        const pv::Settings settings =
-            pv::loadSettings(m_work.filePath(QStringLiteral("data/ftpb.ini")), secrets);
-        QVERIFY(!settings.Password.isEmpty());
-        const QStringList secretTexts{settings.Password, PortalPassword, PermFileKey,
-                                      EncryptPassword};
+        // The FTP password is made for the run; the portal hands it to the client at log-in.
+        const QString ftpPassword =
+            pv::IniFile(pv::portalAnswerPath(m_work.filePath(QStringLiteral("data"))))
+                .readString("Startup", "Password");
+        QVERIFY(!ftpPassword.isEmpty());
+        const QStringList secretTexts{ftpPassword, PortalPassword, PermFileKey, EncryptPassword};
         const QStringList processes =
             QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
         QVERIFY(!processes.isEmpty());
