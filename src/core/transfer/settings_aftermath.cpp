@@ -34,15 +34,17 @@ void logOffSwitchedEngine(ConnectionContext& context, bool winInetBefore) {
 
 } // namespace
 
-void mnuSettingsClick(ConnectionContext& context, const std::function<bool()>& showDialog) {
+bool runSettingsDialog(ConnectionContext& context, const std::function<bool()>& showDialog) {
     if (context.ui.isProgressVisible()) {
         context.ui.raiseProgress();
-        return;
+        return true;
     }
     const SettingsBefore before{context.settings.WinInet,
                                 MaxJobType(context.settings.UserType, lowestHighestJobType)};
-    if (showDialog())
-        applySettingsAftermath(context, before);
+    if (!showDialog())
+        return false;
+    applySettingsAftermath(context, before);
+    return true;
 }
 
 void applySettingsAftermath(ConnectionContext& context, const SettingsBefore& before) {

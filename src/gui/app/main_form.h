@@ -192,7 +192,10 @@ private:
     // The Settings command (main_form_settings.cpp).
     void createSettingsActions();
     TfrmSettings& settingsForm();
+    bool openSettingsDialog(int page);
     bool showSettingsDialog(int page);
+    // The texts that show settings the dialog edits: the connect tool tip, the misc captions.
+    void showSettingTexts();
     void endAfterDataFolderMove(const QString& folder);
     void showSettingsListTab(int tab);
     void editTemplate(const QString& path);

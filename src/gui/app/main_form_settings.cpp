@@ -51,32 +51,41 @@ void TfrmMainForm::editTemplate(const QString& path) {
         m_ui->showMessage(ShortProductName, outcome.error, MessageIcon::Warning);
 }
 
+// Both openers of the dialog go through the same steps before and after it.
+bool TfrmMainForm::openSettingsDialog(int page) {
+    return runSettingsDialog(*m_connection, [this, page] { return showSettingsDialog(page); });
+}
+
 // The dialog on one page; false when the data folder moved and the program is ending.
 bool TfrmMainForm::showSettingsDialog(int page) {
     TfrmSettings& form = settingsForm();
-    if (!form.execOn(TfrmSettings::Page(page)))
-        return true;
+    form.execOn(TfrmSettings::Page(page));
     if (!form.movedDataFolder().isEmpty()) {
         endAfterDataFolderMove(form.movedDataFolder());
         return false;
     }
+    // Saved settings show even when the dialog was then cancelled (after a declined move).
+    if (form.settingsApplied())
+        showSettingTexts();
+    return true;
+}
+
+void TfrmMainForm::showSettingTexts() {
     ConnectButton->setToolTip(tr("Connect to ") + m_settings.Host);
     m_localList.setColumnCaption(ColMiscField1, m_settings.MiscField1);
     m_localList.setColumnCaption(ColMiscField2, m_settings.MiscField2);
-    return true;
 }
 
 // The new-document dialog's Edit List buttons (accounts, templates, physicians).
 void TfrmMainForm::showSettingsListTab(int tab) {
     static constexpr TfrmSettings::Page pages[] = {
         TfrmSettings::AccountsPage, TfrmSettings::TemplatesPage, TfrmSettings::PhysiciansPage};
-    if (!showSettingsDialog(pages[tab]))
+    if (!openSettingsDialog(pages[tab]))
         m_newDoc->reject(); // the program is ending on its new data folder
 }
 
 void TfrmMainForm::mnuSettingsClick() {
-    pv::mnuSettingsClick(*m_connection,
-                         [this] { return showSettingsDialog(TfrmSettings::FtpPage); });
+    openSettingsDialog(TfrmSettings::FtpPage);
 }
 
 void TfrmMainForm::keepDataFolderLock(std::unique_ptr<DataFolderLock> lock) {

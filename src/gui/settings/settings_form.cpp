@@ -289,6 +289,7 @@ QWidget* TfrmSettings::createAdvancedPage() {
 
 bool TfrmSettings::execOn(Page page) {
     m_movedTo.clear();
+    m_applied = false;
     PageControl1->setCurrentWidget(m_pages[page]);
     return exec() == QDialog::Accepted;
 }
@@ -556,6 +557,7 @@ void TfrmSettings::OKBtnClick() {
         return;
     }
     current = settings;
+    m_applied = true;
     if (move) {
         m_movedTo = move->folder;
         QDir::setCurrent(m_movedTo);

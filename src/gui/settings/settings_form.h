@@ -59,6 +59,9 @@ public:
     bool execOn(Page page);
     // After OK: the data folder the program moved to (it must end now), else empty.
     const QString& movedDataFolder() const { return m_movedTo; }
+    // Whether OK saved new settings while the dialog was open: also when it stayed open (the
+    // data folder move was declined) and was then cancelled.
+    bool settingsApplied() const { return m_applied; }
     // Brings the tab that holds the field to the front and gives the field the focus.
     void focusField(QWidget* field);
     QStringList templates() const;
@@ -156,6 +159,7 @@ private:
     SettingsFormContext m_context;
     std::array<QWidget*, AdvancedPage + 1> m_pages{};
     QString m_movedTo;
+    bool m_applied = false;
     bool m_mirroring = false;
 };
 

@@ -24,7 +24,7 @@ private slots:
         ConnectionRig rig;
         rig.ui.progressVisible = true;
         bool shown = false;
-        mnuSettingsClick(rig.context, [&] { return shown = true; });
+        QVERIFY(runSettingsDialog(rig.context, [&] { return shown = true; }));
         QVERIFY(!shown);
     }
 
@@ -48,7 +48,7 @@ private slots:
         ConnectionRig rig;
         rig.settings.Host = QStringLiteral("ftps.example");
         rig.settings.SecureHost = secureHost;
-        mnuSettingsClick(rig.context, [&] {
+        runSettingsDialog(rig.context, [&] {
             rig.settings.FTPPort = port;
             rig.settings.WinInet = true;
             return true;
@@ -89,7 +89,7 @@ private slots:
         server.applyTo(rig.settings);
         rig.settings.WinInet = winInetBefore;
         QVERIFY(rig.facade.FtpLogon());
-        mnuSettingsClick(rig.context, [&] {
+        runSettingsDialog(rig.context, [&] {
             change(rig.settings);
             return true;
         });
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(QDir(rig.data.path()).mkdir(QStringLiteral("Type11")));
         QVERIFY(test::touch(rig.dataPath(QStringLiteral("Type11/") +
                                          test::jobName("N ", 7, QStringLiteral("TR001")))));
-        mnuSettingsClick(rig.context, [&] {
+        runSettingsDialog(rig.context, [&] {
             rig.settings.UserType = QStringLiteral("1-12");
             return true;
         });
@@ -121,16 +121,16 @@ private slots:
 
         // The same range again changes nothing more.
         QVERIFY(rig.facade.FtpLogon());
-        mnuSettingsClick(rig.context, [] { return true; });
+        runSettingsDialog(rig.context, [] { return true; });
         QVERIFY(rig.facade.FtpIsConnected());
     }
 
     void programEndingSkipsTheRest() {
         ConnectionRig rig;
-        mnuSettingsClick(rig.context, [&] {
+        QVERIFY(!runSettingsDialog(rig.context, [&] {
             rig.settings.UserType = QStringLiteral("20");
             return false;
-        });
+        }));
         QVERIFY(!QFileInfo::exists(rig.dataPath(QStringLiteral("Type20"))));
     }
 };
