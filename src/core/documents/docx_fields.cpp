@@ -1,6 +1,7 @@
 #include "core/documents/docx_fields.h"
 
 #include "core/documents/field_instruction.h"
+#include "core/documents/xml_walk.h"
 
 #include <vector>
 
@@ -68,49 +69,54 @@ public:
             apply(field);
     }
 
-    void mergeSimpleFields(pugi::xml_node container) {
-        for (pugi::xml_node child = container.first_child(); child;) {
-            const pugi::xml_node next = child.next_sibling();
-            if (w.is(child, "fldSimple"))
-                applySimple(child);
-            else if (child.type() == pugi::node_element)
-                mergeSimpleFields(child);
-            child = next;
+    // What a kept field showed takes its place and is walked there, so fields in it merge too.
+    void mergeSimpleFields(pugi::xml_node root) {
+        for (pugi::xml_node node = root.first_child(); node;) {
+            if (!w.is(node, "fldSimple")) {
+                node = nextInDocument(node, root, true);
+                continue;
+            }
+            const pugi::xml_node after = nextInDocument(node, root, false);
+            const pugi::xml_node shown = applySimple(node);
+            node = shown ? shown : after;
         }
     }
 
 private:
-    void collect(pugi::xml_node node, std::vector<ComplexField>& open,
+    // The fields' marks in document order; a run holds marks, not further runs.
+    void collect(pugi::xml_node root, std::vector<ComplexField>& open,
                  std::vector<ComplexField>& outermost) {
-        for (pugi::xml_node child : node.children()) {
-            if (!w.is(child, "r")) {
-                if (child.type() == pugi::node_element)
-                    collect(child, open, outermost);
+        for (pugi::xml_node node = root.first_child(); node;) {
+            const bool run = w.is(node, "r");
+            if (run)
+                collectMarks(node, open, outermost);
+            node = nextInDocument(node, root, !run);
+        }
+    }
+
+    void collectMarks(pugi::xml_node run, std::vector<ComplexField>& open,
+                      std::vector<ComplexField>& outermost) {
+        for (pugi::xml_node item : run.children()) {
+            if (w.is(item, "instrText") && !open.empty() && !open.back().separate)
+                open.back().instruction += textOf(item);
+            if (!w.is(item, "fldChar"))
                 continue;
-            }
-            for (pugi::xml_node item : child.children()) {
-                if (w.is(item, "instrText") && !open.empty() && !open.back().separate)
-                    open.back().instruction += textOf(item);
-                if (!w.is(item, "fldChar"))
+            const std::string type = item.attribute(w("fldCharType").c_str()).value();
+            if (type == "begin") {
+                open.push_back({item, {}, {}, {}});
+            } else if (type == "separate" && !open.empty()) {
+                open.back().separate = item;
+            } else if (type == "end" && !open.empty()) {
+                ComplexField field = open.back();
+                open.pop_back();
+                field.end = item;
+                if (open.empty()) {
+                    outermost.push_back(field);
                     continue;
-                const std::string type = item.attribute(w("fldCharType").c_str()).value();
-                if (type == "begin") {
-                    open.push_back({item, {}, {}, {}});
-                } else if (type == "separate" && !open.empty()) {
-                    open.back().separate = item;
-                } else if (type == "end" && !open.empty()) {
-                    ComplexField field = open.back();
-                    open.pop_back();
-                    field.end = item;
-                    if (open.empty()) {
-                        outermost.push_back(field);
-                        continue;
-                    }
-                    open.back().holdsFields = true;
-                    if (field.holdsMergeField ||
-                        isMergeField(parseFieldInstruction(field.instruction)))
-                        open.back().holdsMergeField = true;
                 }
+                open.back().holdsFields = true;
+                if (field.holdsMergeField || isMergeField(parseFieldInstruction(field.instruction)))
+                    open.back().holdsMergeField = true;
             }
         }
     }
@@ -196,7 +202,7 @@ private:
             const bool anchor = w.is(node, "bookmarkStart") || w.is(node, "bookmarkEnd") ||
                                 w.is(node, "commentRangeStart") || w.is(node, "commentRangeEnd");
             if (!anchor)
-                node.parent().remove_child(node);
+                removeNode(node);
             if (node == last)
                 break;
             node = next;
@@ -238,7 +244,9 @@ private:
         removeRange(field.end.parent(), field.end.parent());
     }
 
-    void applySimple(pugi::xml_node simple) {
+    // Replaces a merge field by its value and a merge control field by what it shows; returns
+    // the first node of what was shown, now in the field's place (null: nothing more to walk).
+    pugi::xml_node applySimple(pugi::xml_node simple) {
         const FieldInstruction instruction =
             parseFieldInstruction(QString::fromUtf8(simple.attribute(w("instr").c_str()).value()));
         pugi::xml_node parent = simple.parent();
@@ -246,15 +254,17 @@ private:
             const pugi::xml_node run =
                 simple.find_child([&](pugi::xml_node n) { return w.is(n, "r"); });
             insertValueRun(w, parent, simple, run.child(w("rPr").c_str()), valueFor(instruction));
-            parent.remove_child(simple);
-        } else if (isMergeControlField(instruction)) {
-            m_notes.append(
-                QStringLiteral("Field %1 kept as it was shown").arg(instruction.keyword));
-            mergeSimpleFields(simple);
-            while (pugi::xml_node child = simple.first_child())
-                parent.insert_move_before(child, simple);
-            parent.remove_child(simple);
+            removeNode(simple);
+            return {};
         }
+        if (!isMergeControlField(instruction))
+            return {};
+        m_notes.append(QStringLiteral("Field %1 kept as it was shown").arg(instruction.keyword));
+        const pugi::xml_node shown = simple.first_child();
+        while (pugi::xml_node child = simple.first_child())
+            parent.insert_move_before(child, simple);
+        parent.remove_child(simple);
+        return shown;
     }
 
     const XmlNames& w;

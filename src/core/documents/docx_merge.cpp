@@ -3,6 +3,7 @@
 #include "core/documents/docx_fields.h"
 #include "core/documents/package_relationships.h"
 #include "core/documents/xml_part.h"
+#include "core/documents/xml_walk.h"
 #include "core/documents/zip_package.h"
 
 namespace pv {
@@ -81,19 +82,19 @@ private:
             return true;
         QStringList ids;
         collectRelationshipIds(mailMerge, ids);
-        settings.document_element().remove_child(mailMerge);
+        removeNode(mailMerge);
         if (!writeXmlPart(m_package, settingsPart, settings, &m_error))
             return false;
         return ids.isEmpty() || dropRelationships(relationshipsPartOf(settingsPart), ids);
     }
 
-    static void collectRelationshipIds(pugi::xml_node node, QStringList& ids) {
-        for (pugi::xml_attribute attribute : node.attributes()) {
-            if (QByteArray(attribute.name()).endsWith(":id"))
-                ids.append(QString::fromUtf8(attribute.value()));
+    static void collectRelationshipIds(pugi::xml_node root, QStringList& ids) {
+        for (pugi::xml_node node = root; node; node = nextInDocument(node, root, true)) {
+            for (pugi::xml_attribute attribute : node.attributes()) {
+                if (QByteArray(attribute.name()).endsWith(":id"))
+                    ids.append(QString::fromUtf8(attribute.value()));
+            }
         }
-        for (pugi::xml_node child : node.children())
-            collectRelationshipIds(child, ids);
     }
 
     bool dropRelationships(const QString& relationshipsPart, const QStringList& ids) {
@@ -106,7 +107,7 @@ private:
         for (pugi::xml_node node = root.first_child(); node;) {
             const pugi::xml_node next = node.next_sibling();
             if (ids.contains(QString::fromUtf8(node.attribute("Id").value())))
-                root.remove_child(node);
+                removeNode(node);
             node = next;
         }
         return writeXmlPart(m_package, relationshipsPart, relationships, &m_error);
@@ -189,7 +190,7 @@ private:
         for (const char* count :
              {"Pages", "Words", "Characters", "CharactersWithSpaces", "Lines", "Paragraphs"}) {
             while (pugi::xml_node node = root.child(names(count).c_str()))
-                root.remove_child(node);
+                removeNode(node);
         }
         return writeXmlPart(m_package, part, app, &m_error);
     }

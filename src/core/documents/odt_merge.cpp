@@ -2,6 +2,7 @@
 
 #include "core/documents/odt_text.h"
 #include "core/documents/xml_part.h"
+#include "core/documents/xml_walk.h"
 #include "core/documents/zip_package.h"
 
 namespace pv {
@@ -47,16 +48,18 @@ private:
         return writeXmlPart(m_package, part, document, &m_error);
     }
 
-    void mergeFields(const XmlNames& text, pugi::xml_node container) {
-        for (pugi::xml_node child = container.first_child(); child;) {
-            const pugi::xml_node next = child.next_sibling();
-            if (text.is(child, "database-display"))
-                replaceField(text, child);
-            else if (QByteArray(child.name()).startsWith(text("database-").c_str()))
-                keepShown(child);
-            else if (child.type() == pugi::node_element)
-                mergeFields(text, child);
-            child = next;
+    // What a kept field showed moves into its place unwalked, as it was shown.
+    void mergeFields(const XmlNames& text, pugi::xml_node root) {
+        for (pugi::xml_node node = root.first_child(); node;) {
+            const bool display = text.is(node, "database-display");
+            const bool kept =
+                !display && QByteArray(node.name()).startsWith(text("database-").c_str());
+            const pugi::xml_node next = nextInDocument(node, root, !display && !kept);
+            if (display)
+                replaceField(text, node);
+            else if (kept)
+                keepShown(node);
+            node = next;
         }
     }
 
@@ -68,7 +71,7 @@ private:
             m_notes.append(
                 QStringLiteral("Merge field \"%1\" is not in the header; left empty").arg(name));
         insertOdfText(text, field.parent(), field, value.value_or(QString()));
-        field.parent().remove_child(field);
+        removeNode(field);
     }
 
     void keepShown(pugi::xml_node field) {
@@ -112,7 +115,7 @@ private:
         if (!properties)
             properties = root.append_child(office("meta").c_str());
         while (pugi::xml_node statistics = properties.child(names("document-statistic").c_str()))
-            properties.remove_child(statistics);
+            removeNode(statistics);
         pugi::xml_node date = properties.child(names("creation-date").c_str());
         if (!date)
             date = properties.append_child(names("creation-date").c_str());

@@ -3,6 +3,7 @@
 #include "core/documents/docx_fields.h"
 #include "core/documents/package_relationships.h"
 #include "core/documents/xml_part.h"
+#include "core/documents/xml_walk.h"
 #include "core/documents/zip_package.h"
 
 #include <QRegularExpression>
@@ -48,40 +49,40 @@ public:
     explicit DocxCounter(pugi::xml_node root)
         : w(wordNames(root)), mc(root, {CompatibilityNamespace}, "mc") {}
 
-    void countBody(pugi::xml_node node, TextCounts& counts) const {
-        for (pugi::xml_node child : node.children()) {
-            if (w.is(child, "p"))
-                countParagraph(paragraphText(child), counts);
-            else if (child.type() == pugi::node_element && !mc.is(child, "Fallback"))
-                countBody(child, counts);
+    void countBody(pugi::xml_node body, TextCounts& counts) const {
+        for (pugi::xml_node node = body.first_child(); node;) {
+            const bool paragraph = w.is(node, "p");
+            if (paragraph)
+                countParagraph(paragraphText(node), counts);
+            node = nextInDocument(node, body, !paragraph && !mc.is(node, "Fallback"));
         }
     }
 
 private:
     QString paragraphText(pugi::xml_node paragraph) const {
         QString text;
-        collect(paragraph, text);
+        for (pugi::xml_node node = paragraph.first_child(); node;)
+            node = nextInDocument(node, paragraph, addText(node, text));
         return text;
     }
 
-    void collect(pugi::xml_node node, QString& text) const {
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            if (w.is(child, "t"))
-                text += QString::fromUtf8(child.text().get());
-            else if (w.is(child, "tab"))
-                text += u'\t';
-            else if (w.is(child, "br") || w.is(child, "cr"))
-                text += u'\n';
-            else if (w.is(child, "noBreakHyphen"))
-                text += u'-';
-            else if (w.is(child, "sym"))
-                text += QChar(0xfffc);
-            else if (!w.is(child, "txbxContent") && !w.is(child, "del") &&
-                     !mc.is(child, "Fallback"))
-                collect(child, text);
-        }
+    // Adds what the node shows to the text; true when what it holds is the paragraph's text too.
+    bool addText(pugi::xml_node node, QString& text) const {
+        if (node.type() != pugi::node_element)
+            return false;
+        if (w.is(node, "t"))
+            text += QString::fromUtf8(node.text().get());
+        else if (w.is(node, "tab"))
+            text += u'\t';
+        else if (w.is(node, "br") || w.is(node, "cr"))
+            text += u'\n';
+        else if (w.is(node, "noBreakHyphen"))
+            text += u'-';
+        else if (w.is(node, "sym"))
+            text += QChar(0xfffc);
+        else
+            return !w.is(node, "txbxContent") && !w.is(node, "del") && !mc.is(node, "Fallback");
+        return false;
     }
 
     const XmlNames w;
@@ -93,40 +94,43 @@ public:
     explicit OdtCounter(pugi::xml_node root)
         : text(root, {TextNamespace}, "text"), office(root, {OfficeNamespace}, "office") {}
 
-    void countBody(pugi::xml_node node, TextCounts& counts) const {
-        for (pugi::xml_node child : node.children()) {
-            if (text.is(child, "p") || text.is(child, "h"))
-                countParagraph(paragraphText(child), counts);
-            else if (child.type() == pugi::node_element && !text.is(child, "tracked-changes") &&
-                     !office.is(child, "annotation") &&
-                     !QByteArray(child.name()).startsWith("draw:"))
-                countBody(child, counts);
+    void countBody(pugi::xml_node body, TextCounts& counts) const {
+        for (pugi::xml_node node = body.first_child(); node;) {
+            const bool paragraph = text.is(node, "p") || text.is(node, "h");
+            if (paragraph)
+                countParagraph(paragraphText(node), counts);
+            node = nextInDocument(
+                node, body, !paragraph && !text.is(node, "tracked-changes") && holdsBodyText(node));
         }
     }
 
 private:
     QString paragraphText(pugi::xml_node paragraph) const {
         QString result;
-        collect(paragraph, result);
+        for (pugi::xml_node node = paragraph.first_child(); node;)
+            node = nextInDocument(node, paragraph, addText(node, result));
         return result;
     }
 
-    void collect(pugi::xml_node node, QString& result) const {
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() == pugi::node_pcdata) {
-                result += QString::fromUtf8(child.value());
-            } else if (text.is(child, "s")) {
-                result += QString(qMax(1, child.attribute(text("c").c_str()).as_int(1)), u' ');
-            } else if (text.is(child, "tab")) {
-                result += u'\t';
-            } else if (text.is(child, "line-break")) {
-                result += u'\n';
-            } else if (child.type() == pugi::node_element && !text.is(child, "note") &&
-                       !office.is(child, "annotation") &&
-                       !QByteArray(child.name()).startsWith("draw:")) {
-                collect(child, result);
-            }
-        }
+    // Adds what the node shows to the text; true when what it holds is the paragraph's text too.
+    bool addText(pugi::xml_node node, QString& result) const {
+        if (node.type() == pugi::node_pcdata)
+            result += QString::fromUtf8(node.value());
+        else if (text.is(node, "s"))
+            result += QString(qMax(1, node.attribute(text("c").c_str()).as_int(1)), u' ');
+        else if (text.is(node, "tab"))
+            result += u'\t';
+        else if (text.is(node, "line-break"))
+            result += u'\n';
+        else
+            return node.type() == pugi::node_element && !text.is(node, "note") &&
+                   holdsBodyText(node);
+        return false;
+    }
+
+    // Annotations and drawings hold none of the body's text.
+    bool holdsBodyText(pugi::xml_node node) const {
+        return !office.is(node, "annotation") && !QByteArray(node.name()).startsWith("draw:");
     }
 
     const XmlNames text;

@@ -135,8 +135,8 @@ bool writeDocx(const QString& path, const DocxContent& docx) {
     parts.append(
         {QStringLiteral("word/settings.xml"),
          Declaration +
-             QStringLiteral("<w:settings %1>%2<w:defaultTabStop w:val=\"720\"/></w:settings>")
-                 .arg(Namespaces, mailMerge)});
+             QStringLiteral("<w:settings %1>%2%3<w:defaultTabStop w:val=\"720\"/></w:settings>")
+                 .arg(Namespaces, mailMerge, docx.settings)});
     if (docx.mailMerge)
         parts.append({QStringLiteral("word/_rels/settings.xml.rels"),
                       relationships({relationship(
@@ -249,6 +249,12 @@ QString odtField(const QString& column) {
                "text:column-name=\"%1\" "
                "text:database-name=\"Headers\">&lt;%1&gt;</text:database-display>")
         .arg(column);
+}
+
+QString nested(const QString& element, int depth, const QString& inside) {
+    const QString open = QStringLiteral("<%1>").arg(element);
+    const QString close = QStringLiteral("</%1>").arg(element.section(u' ', 0, 0));
+    return open.repeated(depth) + inside + close.repeated(depth);
 }
 
 QString paragraph(const QString& content) {

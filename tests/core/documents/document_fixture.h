@@ -20,6 +20,7 @@ struct DocxContent {
     QString header;    // inside w:hdr; empty: no page header
     QString footer;    // inside w:ftr
     QString footnotes; // w:footnote elements after the separators; empty: no notes part
+    QString settings;  // inside w:settings, after the mail merge
     bool mailMerge = true;
 };
 
@@ -33,6 +34,10 @@ QString odtField(const QString& column);
 // Writes the named parts into a new zip archive, in order; stored (not compressed) when asked.
 bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts,
               const QStringList& storedParts = {});
+
+// `inside` wrapped in `depth` levels of the element ("text:span", or with attributes
+// "w:fldSimple w:instr=\"NEXT\"").
+QString nested(const QString& element, int depth, const QString& inside);
 
 QString paragraph(const QString& content);
 QString textRun(const QString& text, const QString& runProperties = {});

@@ -1,6 +1,7 @@
 // The merge done without the word processor: what it changes in the package besides the fields,
 // and how every bad input ends in a message with nothing left behind.
 #include "core/documents/document_merge.h"
+#include "core/documents/text_statistics.h"
 #include "core/documents/zip_package.h"
 #include "document_fixture.h"
 
@@ -27,6 +28,8 @@ private slots:
     void fieldsNotSimplyFilledAreLogged();
     void odtFieldsHeaderAndMetadata();
     void largeValues();
+    void deeplyNestedParts_data();
+    void deeplyNestedParts();
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
 
@@ -218,6 +221,95 @@ void TestNativeMerge::largeValues() {
             QVERIFY(!QFile::exists(merged.documentPath));
         }
     }
+}
+
+void TestNativeMerge::deeplyNestedParts_data() {
+    const QString last = QStringLiteral("PatientLastName");
+    const QString field = QStringLiteral(" MERGEFIELD PatientLastName ");
+    const QString shown = QStringLiteral("\u00abLast\u00bb");
+    // The body (and the settings) with %1 where the nesting goes: the element (with its
+    // attributes) nested, and what the innermost one holds.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<int>("words");
+    QTest::newRow("docx: field deep in the body")
+        << "docx"
+        << "%1" << QString() << "w:customXml"
+        << paragraph(textRun("Name: ") + complexField({field}, shown)) << 2;
+    QTest::newRow("docx: field deep in a paragraph")
+        << "docx" << paragraph("%1") << QString() << "w:smartTag"
+        << textRun("Name: ") + simpleField(field, shown) << 2;
+    QTest::newRow("docx: kept fields nested deep")
+        << "docx" << paragraph("%1") << QString() << "w:fldSimple w:instr=\" NEXT \""
+        << simpleField(field, shown) << 1;
+    QTest::newRow("docx: field holding deep content")
+        << "docx"
+        << paragraph(QStringLiteral("<w:fldSimple w:instr=\"%1\">%2</w:fldSimple>")
+                         .arg(field, QStringLiteral("%1")))
+        << QString() << "w:smartTag" << textRun(shown) << 1;
+    QTest::newRow("docx: deep mail merge settings")
+        << "docx" << paragraph(simpleField(field, shown)) << "<w:mailMerge>%1</w:mailMerge>"
+        << "w:odso"
+        << "<w:udl r:id=\"rIdSource\"/>" << 1;
+    QTest::newRow("odt: field deep in sections")
+        << "odt"
+        << "%1" << QString() << "text:section"
+        << QStringLiteral("<text:p>Name: %1</text:p>").arg(odtField(last)) << 2;
+    QTest::newRow("odt: field deep in a paragraph")
+        << "odt"
+        << "<text:p>%1</text:p>" << QString() << "text:span"
+        << "Name: " + odtField(last) << 2;
+    QTest::newRow("odt: field holding deep content")
+        << "odt"
+        << QStringLiteral("<text:p><text:database-display text:column-name=\"%1\">%2"
+                          "</text:database-display></text:p>")
+               .arg(last, QStringLiteral("%1"))
+        << QString() << "text:span" << shown << 1;
+}
+
+// A part nested deeper than the stack could follow level by level is merged and counted like
+// any other.
+void TestNativeMerge::deeplyNestedParts() {
+    QFETCH(QString, format);
+    QFETCH(QString, content);
+    QFETCH(QString, settings);
+    QFETCH(QString, element);
+    QFETCH(QString, inside);
+    QFETCH(int, words);
+    // Far deeper than any word processor nests, yet a few kilobytes once zipped.
+    const QString deep = nested(element, 300000, inside);
+    const auto withNesting = [&](const QString& text) {
+        return text.contains(QLatin1String("%1")) ? text.arg(deep) : text;
+    };
+    const QString templatePath = m_dir.filePath(QStringLiteral("deep.") + format);
+    QString mainPart = QStringLiteral("content.xml");
+    if (format == QLatin1String("docx")) {
+        DocxContent docx;
+        docx.body = withNesting(content);
+        docx.settings = withNesting(settings);
+        docx.mailMerge = false;
+        QVERIFY(writeDocx(templatePath, docx));
+        mainPart = QStringLiteral("word/document.xml");
+    } else {
+        QVERIFY(writeOdt(templatePath, withNesting(content), QString()));
+    }
+    const MergeRequest merged = request(templatePath, QStringLiteral("U deep.") + format);
+    const DocumentOutcome outcome = merge(merged);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    const QByteArray document = part(merged.documentPath, mainPart);
+    QVERIFY(document.contains("O'Brien"));
+    QVERIFY(!document.contains("fldSimple") && !document.contains("fldChar") &&
+            !document.contains("database-display"));
+    if (format == QLatin1String("docx"))
+        QVERIFY(
+            !part(merged.documentPath, QStringLiteral("word/settings.xml")).contains("mailMerge"));
+    QString why;
+    const std::optional<TextCounts> counts = countDocumentText(merged.documentPath, &why);
+    QVERIFY2(counts, qPrintable(why));
+    QCOMPARE(counts->words, words);
 }
 
 void TestNativeMerge::failuresLeaveNothing_data() {
