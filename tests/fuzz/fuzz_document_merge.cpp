@@ -3,6 +3,7 @@
 // scratch copy beside it.
 
 #include "core/documents/document_merge.h"
+#include "core/documents/merge_values.h"
 #include "core/jobs/header_file.h"
 #include "fuzz_input.h"
 
@@ -20,12 +21,17 @@ const QString& headerPath() {
         for (int field = 0; field < pv::HeaderFieldCount; ++field) {
             if (field >= names.size())
                 names << QStringLiteral("Field%1").arg(field);
-            values << QStringLiteral("\"value %1 & <b>\"").arg(field);
+            values << QStringLiteral("value %1 & <b>").arg(field);
         }
-        const QByteArray text =
-            (names.join(u',') + QStringLiteral("\r\n") + values.join(u',') + QStringLiteral("\r\n"))
-                .toLatin1();
-        return pv::fuzz::inputFile(text, QStringLiteral("job.hdr"));
+        const auto line = [](const QStringList& items) {
+            return u'"' + items.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n");
+        };
+        const QByteArray text = (line(names) + line(values)).toLatin1();
+        const QString file = pv::fuzz::inputFile(text, QStringLiteral("job.hdr"));
+        // A header the merge refuses would make every input end before the template is read.
+        pv::fuzz::require(pv::readMergeValues(file, nullptr).has_value(),
+                          "the job's header is refused");
+        return file;
     }();
     return path;
 }
