@@ -3,6 +3,7 @@
 #include "core/documents/busy_scope.h"
 #include "core/documents/document_format.h"
 #include "core/documents/docx_merge.h"
+#include "core/documents/merge_scratch.h"
 #include "core/documents/merge_values.h"
 #include "core/documents/odt_merge.h"
 #include "core/documents/office_conversion.h"
@@ -164,7 +165,7 @@ DocumentOutcome mergeDocTemplate(const MergeRequest& request, const MergeValues&
         !converted.ok())
         return converted;
     const QString folder = QFileInfo(request.documentPath).absolutePath();
-    QTemporaryDir scratch(folder + QStringLiteral("/~pv-XXXXXX"));
+    QTemporaryDir scratch(scratchFolderTemplate(folder));
     if (!scratch.isValid())
         return DocumentOutcome::failure(QStringLiteral("The folder %1 cannot be written: %2")
                                             .arg(shown(folder), scratch.errorString()));
@@ -203,8 +204,7 @@ DocumentOutcome mergeNativeDocument(const MergeRequest& request, const QDateTime
     if (DocumentOutcome checked = checkRequest(request, values); !checked.ok())
         return checked;
     const QString folder = QFileInfo(request.documentPath).absolutePath();
-    QTemporaryFile scratch(
-        QStringLiteral("%1/~$pv-XXXXXX.%2").arg(folder, QFileInfo(request.templatePath).suffix()));
+    QTemporaryFile scratch(scratchFileTemplate(folder, QFileInfo(request.templatePath).suffix()));
     if (!scratch.open())
         return DocumentOutcome::failure(QStringLiteral("The folder %1 cannot be written: %2")
                                             .arg(shown(folder), scratch.errorString()));
@@ -227,6 +227,7 @@ DocumentOutcome mergeNativeDocument(const MergeRequest& request, const QDateTime
 
 DocumentOutcome mergeDocumentFromTemplate(const MergeRequest& request, OfficeRunner& runner,
                                           const DocumentTask& task, const MergeLog& log) {
+    removeLeftoverScratch(QFileInfo(request.documentPath).absolutePath());
     if (kindOf(request.templatePath) != TemplateKind::Doc)
         return mergeNativeDocument(request, QDateTime::currentDateTimeUtc(), log);
     MergeValues values;

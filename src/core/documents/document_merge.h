@@ -21,7 +21,10 @@ using MergeLog = std::function<void(const QString&)>;
 DocumentOutcome mergeNativeDocument(const MergeRequest& request, const QDateTime& created,
                                     const MergeLog& log);
 
-// Any template the merge accepts; .doc templates need the office.
+// Any template the merge accepts; .doc templates need the office. First the scratch of merges
+// killed half-way goes from the document's folder: merges into one folder must run one at a time
+// (the client's Documents folder is its own while it holds the data folder's lock, and it merges
+// one document at a time).
 DocumentOutcome mergeDocumentFromTemplate(const MergeRequest& request, OfficeRunner& runner,
                                           const DocumentTask& task, const MergeLog& log);
 

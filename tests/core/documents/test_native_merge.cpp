@@ -1,6 +1,8 @@
 // The merge done without the word processor: what it changes in the package besides the fields,
-// and how every bad input ends in a message with nothing left behind.
+// how every bad input ends in a message with nothing left behind, and what a merge killed
+// half-way left is gone before the next.
 #include "core/documents/document_merge.h"
+#include "core/documents/office_runner.h"
 #include "core/documents/text_statistics.h"
 #include "core/documents/zip_package.h"
 #include "document_fixture.h"
@@ -32,6 +34,7 @@ private slots:
     void deeplyNestedParts();
     void failuresLeaveNothing_data();
     void failuresLeaveNothing();
+    void leftoversOfKilledMergesGo();
 
 private:
     MergeRequest request(const QString& templateName,
@@ -399,6 +402,36 @@ void TestNativeMerge::failuresLeaveNothing() {
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("the user's work"));
     }
+}
+
+// What merges killed half-way left in the Documents folder goes before the next merge there: a
+// template's copy, a .doc template's folder. The folder's other files stay.
+void TestNativeMerge::leftoversOfKilledMergesGo() {
+    const QString templatePath = m_dir.filePath(QStringLiteral("after a kill.docx"));
+    DocxContent docx;
+    docx.body = paragraph(simpleField(" MERGEFIELD PatientLastName ", "x"));
+    QVERIFY(writeDocx(templatePath, docx));
+    const QDir documents(m_documents);
+    QStringList kept{QStringLiteral("U earlier.docx"), QStringLiteral(".~lock.U earlier.docx#"),
+                     QStringLiteral("~$pv-short.docx")};
+    const QStringList leftovers{QStringLiteral("~$pv-a1B2c3.docx"),
+                                QStringLiteral("~$pv-Zz9Yy8.odt"),
+                                QStringLiteral("~pv-Q9w8E7/merged.docx")};
+    QVERIFY(documents.mkpath(QStringLiteral("~pv-Q9w8E7")));
+    for (const QString& name : kept + leftovers) {
+        QFile file(documents.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("O'Brien");
+    }
+    OfficeRunner runner({}, m_dir.filePath(QStringLiteral("office")));
+    const MergeRequest merged = request(templatePath);
+    const DocumentOutcome outcome = mergeDocumentFromTemplate(merged, runner, {}, {});
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    kept.append(QStringLiteral("U doc.docx"));
+    kept.sort();
+    QStringList left = documents.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, kept);
 }
 
 QTEST_GUILESS_MAIN(TestNativeMerge)
