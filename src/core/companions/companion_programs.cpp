@@ -3,11 +3,11 @@
 #include "core/companions/local_job.h"
 #include "core/settings/registry.h"
 #include "core/ui/product_texts.h"
+#include "core/ui/program_lookup.h"
 #include "core/ui/user_interface.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -33,7 +33,7 @@ QString findDocumentManager(const QString& programFolder, const QStringList& sea
     const QFileInfo beside(QDir(programFolder).filePath(DocumentManagerName));
     if (beside.isFile() && beside.isExecutable())
         return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(DocumentManagerName, searchPath);
+    return findProgram(DocumentManagerName, searchPath);
 }
 
 void RunDocumentManager(const QString& dataFolder, const QString& programFolder, UserInterface& ui,

@@ -3,13 +3,14 @@
 #include "core/companions/local_job.h"
 #include "core/settings/private_files.h"
 #include "core/settings/registry.h"
+#include "core/ui/product_texts.h"
+#include "core/ui/program_lookup.h"
 #include "core/ui/user_interface.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace pv {
 
@@ -41,21 +42,25 @@ PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder) {
 }
 
 PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath) {
+    if (const QString configured = places.configuredPlayer.trimmed(); !configured.isEmpty()) {
+        if (const QString found = findProgram(configured, places.searchPath); !found.isEmpty())
+            return {found, {voicePath}, {}};
+        return {{}, {}, settingProgramNotFoundText(QStringLiteral("voice player"), configured)};
+    }
     const QDir data(places.dataFolder);
     const QDir program(places.programFolder);
     // The install folder ends with its separator, as the installer writes it.
-    QStringList candidates{places.configuredPlayer};
+    QStringList candidates;
     if (!places.installDir.isEmpty())
         candidates << places.installDir + PlayerName;
     candidates << InstalledPlayer << data.filePath(PlayerName) << program.filePath(LitePlayerName)
                << program.filePath(PlayerName);
     for (const QString& candidate : candidates)
-        if (!candidate.isEmpty() && canRun(candidate))
-            return {candidate, {voicePath}};
+        if (canRun(candidate))
+            return {candidate, {voicePath}, {}};
     for (const QString& name : DesktopPlayers)
-        if (const QString found = QStandardPaths::findExecutable(name, places.searchPath);
-            !found.isEmpty())
-            return {found, {voicePath}};
+        if (const QString found = findProgram(name, places.searchPath); !found.isEmpty())
+            return {found, {voicePath}, {}};
     return {};
 }
 
@@ -79,6 +84,12 @@ void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInte
         QFileInfo(copyForPlaying(dataFolder, localVoicePath(dataFolder, localList, row)))
             .absoluteFilePath();
     const PlayerCommand player = FindVoicePlayer(places, voicePath);
+    if (!player.failure.isEmpty()) {
+        ui.showMessage(ShortProductName, player.failure, MessageIcon::Warning);
+        if (log)
+            log(player.failure);
+        return;
+    }
     const bool started = player.program.isEmpty()
                              ? ui.openWithDesktop(voicePath)
                              : ui.launchProgram(player.program, player.arguments);

@@ -27,21 +27,23 @@ struct PlayerPlaces {
 PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder);
 
 struct PlayerCommand {
-    QString program; // empty: the desktop's default handler opens the file
+    QString program; // empty: the desktop's default handler opens the file, unless `failure`
     QStringList arguments;
+    QString failure; // the configured player was not found: why, naming it
 };
 
-// The first that exists and can run: the configured player; the install folder + "sounddeck";
-// the fixed installation path; "sounddeck" in the data folder; "sounddeck_lite", then
-// "sounddeck" in the program's folder; a desktop audio player found by name; else the desktop.
+// The configured player (a full path or a name on the search path) when it is set; else the
+// first that exists and can run: the install folder + "sounddeck"; the fixed installation path;
+// "sounddeck" in the data folder; "sounddeck_lite", then "sounddeck" in the program's folder; a
+// desktop audio player found by name; else the desktop.
 PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath);
 
 // Copies the voice file into Voice (replacing an older copy) and gives the copy's path, or the
 // source's when the copy fails.
 QString copyForPlaying(const QString& dataFolder, const QString& source);
 
-// mnuOpenSoundDeckClick: plays the first selected local job. A player that cannot be started
-// has been shown to the user and is logged.
+// mnuOpenSoundDeckClick: plays the first selected local job. A configured player that is not
+// found, or a player that cannot be started, has been shown to the user and is logged.
 void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInterface& ui,
                    const PlayerPlaces& places, const std::function<void(const QString&)>& log);
 

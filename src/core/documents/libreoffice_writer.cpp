@@ -32,7 +32,7 @@ DocumentOutcome LibreOfficeWriter::openForEditing(const QString& path) {
     const std::optional<OfficeInstallation> office = m_runner.installation();
     if (!office) {
         log(QStringLiteral("%1 was not found").arg(WordProcessorName));
-        return DocumentOutcome::failure(wordProcessorMissingText());
+        return DocumentOutcome::failure(wordProcessorMissingText(m_runner.setting()));
     }
     const QString document = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo(document).isFile())

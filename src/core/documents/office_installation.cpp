@@ -1,9 +1,10 @@
 #include "core/documents/office_installation.h"
 
+#include "core/ui/program_lookup.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace pv {
 
@@ -12,15 +13,11 @@ namespace {
 const QString ProgramName = QStringLiteral("soffice");
 const QString ProgramFolder = QStringLiteral("/usr/lib/libreoffice/program");
 
-bool isProgram(const QFileInfo& file) {
-    return file.isFile() && file.isExecutable();
-}
-
+// A folder (given by its full path) holds soffice; anything else names the program itself.
 QString programAt(const QString& setting) {
-    QFileInfo given(setting);
-    if (given.isDir())
-        given.setFile(QDir(setting).filePath(ProgramName));
-    return isProgram(given) ? given.absoluteFilePath() : QString();
+    if (QDir::isAbsolutePath(setting) && QFileInfo(setting).isDir())
+        return findProgram(QDir(setting).filePath(ProgramName));
+    return findProgram(setting);
 }
 
 // bootstraprc beside the real program says "ProductKey=LibreOffice 7.4".
@@ -41,7 +38,7 @@ std::optional<OfficeInstallation> findOffice(const QString& setting) {
     if (!setting.trimmed().isEmpty()) {
         program = programAt(setting.trimmed());
     } else {
-        program = QStandardPaths::findExecutable(ProgramName);
+        program = findProgram(ProgramName);
         if (program.isEmpty())
             program = programAt(ProgramFolder);
     }

@@ -11,8 +11,9 @@ struct OfficeInstallation {
     QString version; // "7.4"; empty when the installation does not say
 };
 
-// The WordProcessor setting names soffice or the folder holding it; an empty setting means
-// soffice on PATH, then LibreOffice's own program folder. Nothing when it is not there.
+// The WordProcessor setting names soffice (by full path or by a name on the PATH) or the folder
+// holding it; an empty setting means soffice on the PATH, then LibreOffice's own program folder.
+// Nothing when it is not there.
 std::optional<OfficeInstallation> findOffice(const QString& setting);
 
 } // namespace pv

@@ -11,7 +11,11 @@ OfficeRunner::OfficeRunner(std::function<QString()> setting, QString workFolder,
     : m_setting(std::move(setting)), m_workFolder(std::move(workFolder)), m_log(std::move(log)) {}
 
 std::optional<OfficeInstallation> OfficeRunner::installation() const {
-    return findOffice(m_setting ? m_setting() : QString());
+    return findOffice(setting());
+}
+
+QString OfficeRunner::setting() const {
+    return m_setting ? m_setting() : QString();
 }
 
 OfficeRunResult OfficeRunner::run(const QStringList& arguments, OfficeProcessOptions options,
@@ -19,7 +23,7 @@ OfficeRunResult OfficeRunner::run(const QStringList& arguments, OfficeProcessOpt
     const std::optional<OfficeInstallation> office = installation();
     if (!office) {
         log(QStringLiteral("%1 was not found").arg(WordProcessorName));
-        return {DocumentOutcome::failure(wordProcessorMissingText()), {}};
+        return {DocumentOutcome::failure(wordProcessorMissingText(setting())), {}};
     }
     QString error;
     const std::unique_ptr<OfficeProfile> profile = OfficeProfile::acquire(m_workFolder, &error);

@@ -30,6 +30,8 @@ public:
     OfficeRunner(std::function<QString()> setting, QString workFolder, Log log = {});
 
     std::optional<OfficeInstallation> installation() const;
+    // The WordProcessor setting now.
+    QString setting() const;
     QString workFolder() const { return m_workFolder; }
     // How long a run may go without progress before it is stopped.
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }

@@ -1,6 +1,7 @@
 #include "gui/ui/qt_user_interface.h"
 
 #include "core/ui/product_texts.h"
+#include "core/ui/program_lookup.h"
 #include "gui/companions/busy_window.h"
 #include "gui/companions/progress_window.h"
 #include "gui/ui/main_window_view.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QUrl>
 #include <array>
 #include <utility>
@@ -240,14 +240,19 @@ void QtUserInterface::processEvents() {
 }
 
 bool QtUserInterface::launchProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (process.startDetached())
-        return true;
+    const QString found = findProgram(program);
+    QString failure = programNotFoundReason(program);
+    if (!found.isEmpty()) {
+        QProcess process;
+        process.setProgram(found);
+        process.setArguments(arguments);
+        if (process.startDetached())
+            return true;
+        failure = process.errorString();
+    }
     showMessage(ShortProductName,
                 QStringLiteral("The program %1 could not be started: %2.")
-                    .arg(QDir::toNativeSeparators(program), process.errorString()),
+                    .arg(QDir::toNativeSeparators(program), failure),
                 MessageIcon::Warning);
     return false;
 }
@@ -257,7 +262,7 @@ bool QtUserInterface::openWithDesktop(const QString& pathOrUrl) {
         return true;
     // The desktop hands files and addresses to xdg-open; without it nothing can be opened.
     const QString reason =
-        QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+        findProgram(QStringLiteral("xdg-open")).isEmpty()
             ? QStringLiteral("no desktop launcher (xdg-open) was found; install xdg-utils")
             : QStringLiteral("the desktop has no program to open it");
     showMessage(ShortProductName,

@@ -1,6 +1,7 @@
 // Playing a dictation: the places searched for the player, in order, with stand-in players
-// that record how they were started; the copy in Voice (and the source when the copy fails);
-// a player that cannot start is logged; Voice emptied at the end.
+// that record how they were started; a configured player by full path or by name, and one that
+// is not found; the copy in Voice (and the source when the copy fails); a player that cannot
+// start is logged; Voice emptied at the end.
 #include "core/companions/voice_player.h"
 #include "local_job_fixture.h"
 #include "support/file_mode.h"
@@ -75,25 +76,32 @@ private slots:
 
     void search_data() {
         QTest::addColumn<QStringList>("players");
-        QTest::addColumn<bool>("configured");
+        QTest::addColumn<QString>("configured"); // a place of the test, or a bare name
         QTest::addColumn<QString>("started");
         QTest::newRow("configured player first")
-            << QStringList{"mine/player", "install/sounddeck"} << true << "mine/player";
-        QTest::newRow("install folder") << QStringList{"install/sounddeck", "program/sounddeck"}
-                                        << false << "install/sounddeck";
+            << QStringList{"mine/player", "install/sounddeck"} << "mine/player"
+            << "mine/player";
+        QTest::newRow("configured player by name on the search path")
+            << QStringList{"path/mpv", "install/sounddeck"} << "mpv"
+            << "path/mpv";
+        QTest::newRow("install folder")
+            << QStringList{"install/sounddeck", "program/sounddeck"} << ""
+            << "install/sounddeck";
         QTest::newRow("data folder when the install folder lacks the player")
-            << QStringList{"DATA/sounddeck", "program/sounddeck_lite"} << false << "DATA/sounddeck";
+            << QStringList{"DATA/sounddeck", "program/sounddeck_lite"} << ""
+            << "DATA/sounddeck";
         QTest::newRow("lite player before the full one")
-            << QStringList{"program/sounddeck", "program/sounddeck_lite"} << false
+            << QStringList{"program/sounddeck", "program/sounddeck_lite"} << ""
             << "program/sounddeck_lite";
         QTest::newRow("full player in the program folder")
-            << QStringList{"program/sounddeck", "path/vlc"} << false << "program/sounddeck";
-        QTest::newRow("desktop player by name")
-            << QStringList{"path/totem", "path/vlc"} << false << "path/vlc";
+            << QStringList{"program/sounddeck", "path/vlc"} << ""
+            << "program/sounddeck";
+        QTest::newRow("desktop player by name") << QStringList{"path/totem", "path/vlc"} << ""
+                                                << "path/vlc";
     }
     void search() {
         QFETCH(QStringList, players);
-        QFETCH(bool, configured);
+        QFETCH(QString, configured);
         QFETCH(QString, started);
         auto resolve = [&](const QString& relative) {
             return relative.startsWith("DATA/") ? m_job->path(relative.mid(5)) : place(relative);
@@ -101,8 +109,7 @@ private slots:
         for (const QString& player : players)
             standIn(resolve(player));
         PlayerPlaces where = places();
-        if (configured)
-            where.configuredPlayer = resolve(players.first());
+        where.configuredPlayer = configured.contains('/') ? resolve(configured) : configured;
         LaunchingUi ui;
         QStringList log;
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, where,
@@ -123,6 +130,26 @@ private slots:
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
         QVERIFY(ui.launches.isEmpty());
         QCOMPARE(ui.opened, QStringList{QFileInfo(m_job->path("Voice/" + Job)).absoluteFilePath()});
+    }
+
+    // A configured player is the user's choice: when it names nothing that runs, no other
+    // player stands in, and the message names the setting's value.
+    void configuredPlayerNotFoundIsNamed() {
+        standIn(place("install/sounddeck"));
+        PlayerPlaces where = places();
+        where.configuredPlayer = "mpvx";
+        test::ScriptedUi ui;
+        QStringList log;
+        PlayVoiceFile(m_job->data.path(), m_job->list, ui, where,
+                      [&](const QString& line) { log << line; });
+        QVERIFY(ui.launches.isEmpty() && ui.opened.isEmpty());
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].title, QString("Parlevox"));
+        QCOMPARE(ui.messages[0].icon, MessageIcon::Warning);
+        QVERIFY2(ui.messages[0].text.startsWith(
+                     "The voice player \"mpvx\" set in the settings was not found: "),
+                 qPrintable(ui.messages[0].text));
+        QCOMPARE(log, ui.messageTexts());
     }
 
     // The copy replaces an older one; when it cannot be made, the job's own file is played.

@@ -1,7 +1,9 @@
-// Running LibreOffice in the background: its exit code means nothing, a run that hangs or is
-// cancelled is killed with everything it started, and parallel runs each get their own profile.
+// Running LibreOffice in the background: the setting names it by full path, folder or name on
+// the PATH; its exit code means nothing, a run that hangs or is cancelled is killed with
+// everything it started, and parallel runs each get their own profile.
 #include "core/documents/document_merge.h"
 #include "core/documents/office_conversion.h"
+#include "core/documents/office_installation.h"
 #include "core/documents/office_runner.h"
 #include "core/documents/word_processor_texts.h"
 #include "document_fixture.h"
@@ -23,6 +25,8 @@ class TestOfficeRunner : public QObject {
 
 private slots:
     void initTestCase();
+    void settingNamesTheProgram_data();
+    void settingNamesTheProgram();
     void missingWordProcessorNamesThePackage();
     void programThatCannotStartIsNamedAndLogged();
     void unloadableFileFailsThoughTheOfficeExitsNormally();
@@ -73,12 +77,38 @@ QString TestOfficeRunner::smallDocument(const QString& name) {
     return writeDocx(path, docx) ? path : QString();
 }
 
+void TestOfficeRunner::settingNamesTheProgram_data() {
+    QTest::addColumn<QString>("setting"); // BIN stands for a folder of the PATH
+    QTest::addColumn<bool>("found");
+    QTest::newRow("name on the PATH") << "soffice" << true;
+    QTest::newRow("full path") << "BIN/soffice" << true;
+    QTest::newRow("folder holding it") << "BIN" << true;
+    QTest::newRow("name on no folder of the PATH") << "sofficex" << false;
+}
+
+void TestOfficeRunner::settingNamesTheProgram() {
+    QFETCH(QString, setting);
+    QFETCH(bool, found);
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(!writeScript(QStringLiteral("bin/soffice"), "#!/bin/sh\n").isEmpty());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+    const std::optional<OfficeInstallation> office = findOffice(setting.replace("BIN", bin));
+    qputenv("PATH", path);
+    QCOMPARE(office ? office->program : QString(), found ? bin + "/soffice" : QString());
+}
+
 void TestOfficeRunner::missingWordProcessorNamesThePackage() {
     QStringList log;
-    OfficeRunner runner([this] { return m_dir.filePath(QStringLiteral("nowhere/soffice")); },
-                        m_work, [&](const QString& line) { log.append(line); });
+    const QString setting = m_dir.filePath(QStringLiteral("nowhere/soffice"));
+    OfficeRunner runner([&] { return setting; }, m_work,
+                        [&](const QString& line) { log.append(line); });
     const OfficeRunResult run = runner.run({QStringLiteral("--version")}, {}, {});
-    QCOMPARE(run.outcome.error, wordProcessorMissingText());
+    QCOMPARE(run.outcome.error, wordProcessorMissingText(setting));
+    QVERIFY2(run.outcome.error.contains("The word processor \"" + setting +
+                                        "\" set in the settings was not found"),
+             qPrintable(run.outcome.error));
     QVERIFY(run.outcome.error.contains(QLatin1String("libreoffice-writer")));
     QCOMPARE(log.size(), 1);
 }

@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(note.icon, MessageIcon::Information);
         QVERIFY2(note.text.startsWith("The report shows 0 for the pages and lines of 3 jobs"),
                  qPrintable(note.text));
-        QVERIFY(note.text.contains(wordProcessorMissingText()));
+        QVERIFY(note.text.contains(wordProcessorMissingText(rig.settings.WordProcessor)));
         QVERIFY(note.text.contains("libreoffice-writer"));
     }
 

@@ -193,11 +193,22 @@ private slots:
     }
 
     // Without xdg-open (no program on PATH) nothing opens, and the user is told what to install;
-    // a program that cannot be started is named with the reason.
+    // a program that cannot be started is named with the reason. The working folder (the data
+    // folder) is no place of the PATH, though the PATH says "." and it holds both programs.
     void failedLaunchesSayWhatIsMissing() {
         QTemporaryDir emptyFolder;
+        QTemporaryDir workingFolder;
+        const QString ran = workingFolder.filePath("ran");
+        for (const QString name : {"xdg-open", "no-such-editor"}) {
+            QFile program(workingFolder.filePath(name));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n");
+            QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workingFolder.path()));
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(emptyFolder.path()));
+        qputenv("PATH", ".::" + QFile::encodeName(emptyFolder.path()));
         FakeMainWindow view;
         CancelFlags flags;
         QtUserInterface ui(view, flags);
@@ -208,6 +219,7 @@ private slots:
         answerNextBox(started, QMessageBox::Ok);
         const bool launched = ui.launchProgram("no-such-editor", {"/tmp/log.txt"});
         qputenv("PATH", path);
+        QDir::setCurrent(current);
 
         QVERIFY(!opened);
         QCOMPARE(seen.title, QString("Parlevox"));
@@ -216,6 +228,8 @@ private slots:
                  qPrintable(seen.text));
         QVERIFY(!launched);
         QVERIFY2(started.text.contains("no-such-editor"), qPrintable(started.text));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(ran));
     }
 };
 
