@@ -141,6 +141,9 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
     if (options.stopAfterRenames > 0)
         arguments << QStringLiteral("--stop-after-renames")
                   << QString::number(options.stopAfterRenames);
+    if (options.diskFullAfterBytes > 0)
+        arguments << QStringLiteral("--disk-full-after")
+                  << QString::number(options.diskFullAfterBytes);
     m_mode = mode;
     m_process = std::make_unique<QProcess>();
     // The server logs every command; a pipe nobody reads would fill up and stall it.

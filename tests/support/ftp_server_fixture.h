@@ -37,6 +37,9 @@ struct FtpServerOptions {
     // The server ends as soon as it has made this many renames, before it answers the last:
     // a connection that dies between a change on the server and its reply (0: never).
     int stopAfterRenames = 0;
+    // An upload ends as on a full disk once this many bytes arrived: the server drops the data
+    // connection and then answers 452 (0: never).
+    qint64 diskFullAfterBytes = 0;
     // Serves this folder instead of a fresh one: a server started again on the same files.
     QString root{};
 };
