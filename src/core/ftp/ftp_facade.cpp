@@ -110,9 +110,13 @@ void FtpFacade::showBusy() {
     m_listingSession.invalidate();
 }
 
+void FtpFacade::showLoggedOut() {
+    log(QStringLiteral("Logged out."));
+    showDisconnected();
+}
+
 void FtpFacade::showDisconnected() {
     m_serverList.clear();
-    log(QStringLiteral("Logged out."));
     m_ui.setConnectionLine(QStringLiteral("Not connected"));
     m_ui.setConnectedState(false);
 }
@@ -126,6 +130,7 @@ bool FtpFacade::FtpLogon() {
 
     const FtpServer server = serverFromSettings();
     const QString failure = QStringLiteral("Logon failed: ");
+    bool loggedOn = false;
     bool result = guarded(failure, false, [&] {
         const auto connectJobFolders = [this] {
             return !m_handlers.connectJobFolders || m_handlers.connectJobFolders();
@@ -137,18 +142,21 @@ bool FtpFacade::FtpLogon() {
                 m_ui.setConnectedState(false);
                 return false;
             }
+            loggedOn = true;
             return connectJobFolders();
         }
         if (!reported(failure, m_ftps.logon(server)))
             return false;
+        loggedOn = true;
         m_ui.setConnectedState(true);
         return connectJobFolders();
     });
     if (!result) {
         // A session whose folders could not be entered (or whose connect was cancelled) is
-        // ended too, so the engine, the button and the lines all say "not connected".
+        // ended too, so the engine, the button and the lines all say "not connected"; only a
+        // session that began is logged out.
         dropSession();
-        showDisconnected();
+        loggedOn ? showLoggedOut() : showDisconnected();
     }
     m_ui.hideBusy();
     m_ui.setMainWindowEnabled(true);
@@ -181,7 +189,7 @@ bool FtpFacade::FtpLogoff() {
         return reported(failure, m_ftps.logoff());
     });
     if (result)
-        showDisconnected();
+        showLoggedOut();
     m_ui.hideBusy();
     m_ui.setMainWindowEnabled(true);
     return result;

@@ -76,6 +76,7 @@ private:
     // Logs an FTPS engine failure with the routine's prefix; gives the engine's verdict.
     bool reported(const QString& failurePrefix, const FtpResult& result);
     void showBusy();
+    void showLoggedOut();
     void showDisconnected();
     void dropSession();
     void showTransferred(qint64 bytes);

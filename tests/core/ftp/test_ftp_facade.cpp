@@ -320,7 +320,8 @@ void FtpFacadeTest::logonFailure() {
 
     QVERIFY(!rig.facade.FtpLogon());
     QVERIFY2(anyContains(rig.log, logLine), qPrintable(rig.log.join(u'\n')));
-    QCOMPARE(rig.log.last(), QStringLiteral("Logged out."));
+    // Only a session that began is logged out.
+    QCOMPARE(rig.log.contains(QStringLiteral("Logged out.")), change == QStringLiteral("folders"));
     QVERIFY(!rig.ui.connected);
     QCOMPARE(rig.ui.connectionLines.last(), QStringLiteral("Not connected"));
     QCOMPARE(rig.serverList.count(), 0);
