@@ -117,7 +117,6 @@ QByteArray FtpConnection::url(const QString& path, Target target) const {
 }
 
 void FtpConnection::prepare(const QString& path, Target target) {
-    restoreFolder();
     curl_easy_reset(m_easy);
     m_interrupted = false;
     m_sizeAnnounced = false;
@@ -171,11 +170,15 @@ void FtpConnection::prepare(const QString& path, Target target) {
         curl_easy_setopt(e, CURLOPT_FTPPORT, m_activeAddress.constData());
 }
 
-FtpOutcome FtpConnection::run() {
+FtpOutcome FtpConnection::run(const std::function<void()>& configure) {
+    restoreFolder();
     const bool onKeptConnection = m_connectionKept;
+    configure();
     FtpOutcome outcome = attempt();
     if (worthAnotherAttempt(outcome, onKeptConnection)) {
         dropConnection();
+        restoreFolder();
+        configure();
         outcome = attempt();
     }
     if (outcome.ok())
@@ -292,9 +295,10 @@ FtpOutcome FtpConnection::logon() {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
     m_folderToRestore = false; // a logon starts from the entry folder
-    prepare(QStringLiteral("/"), Target::Folder);
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    FtpOutcome outcome = run();
+    FtpOutcome outcome = run([this] {
+        prepare(QStringLiteral("/"), Target::Folder);
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    });
     char* entry = nullptr;
     if (outcome.ok() && curl_easy_getinfo(m_easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK &&
         entry)
@@ -308,13 +312,14 @@ FtpOutcome FtpConnection::logon() {
 FtpOutcome FtpConnection::commands(const QStringList& commands) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    prepare(QStringLiteral("/"), Target::Folder);
     curl_slist* list = nullptr;
     for (const QString& command : commands)
         list = curl_slist_append(list, command.toUtf8().constData());
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_QUOTE, list);
-    const FtpOutcome outcome = run();
+    const FtpOutcome outcome = run([this, list] {
+        prepare(QStringLiteral("/"), Target::Folder);
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_QUOTE, list);
+    });
     curl_easy_setopt(m_easy, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(list);
     return outcome;
@@ -324,10 +329,11 @@ FtpOutcome FtpConnection::changeDir(const QString& path) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
     m_folderToRestore = false; // going elsewhere anyway
-    prepare(path, Target::Folder);
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    const FtpOutcome outcome = run();
+    const FtpOutcome outcome = run([this, &path] {
+        prepare(path, Target::Folder);
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    });
     if (outcome.ok())
         m_folder = path;
     return outcome;
@@ -337,10 +343,11 @@ FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
     size = 0;
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    prepare(path, Target::File);
-    curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_FILETIME, 1L);
-    const FtpOutcome outcome = run();
+    const FtpOutcome outcome = run([this, &path] {
+        prepare(path, Target::File);
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_FILETIME, 1L);
+    });
     curl_off_t length = -1;
     if (outcome.ok() &&
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
@@ -352,9 +359,10 @@ FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
 FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    prepare(path, Target::File);
-    m_sink = &sink;
-    return run();
+    return run([this, &path, &sink] {
+        prepare(path, Target::File);
+        m_sink = &sink;
+    });
 }
 
 FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile) {
@@ -387,13 +395,14 @@ FtpOutcome FtpConnection::upload(const QString& path, QIODevice& source, bool& s
     started = false;
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    prepare(path, Target::File);
-    m_source = &source;
-    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &FtpConnection::onRead);
-    curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
-    const FtpOutcome outcome = run();
+    const FtpOutcome outcome = run([this, &path, &source] {
+        prepare(path, Target::File);
+        m_source = &source;
+        curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &FtpConnection::onRead);
+        curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
+        curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
+    });
     started = m_started;
     return outcome;
 }
@@ -402,11 +411,12 @@ FtpOutcome FtpConnection::list(const QString& path, const QByteArray& command,
                                const std::function<bool(const QByteArray&)>& line) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    prepare(path, Target::Folder);
-    m_lineHandler = &line;
-    if (!command.isEmpty())
-        curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, command.constData());
-    const FtpOutcome outcome = run();
+    const FtpOutcome outcome = run([this, &path, &line, &command] {
+        prepare(path, Target::Folder);
+        m_lineHandler = &line;
+        if (!command.isEmpty())
+            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, command.constData());
+    });
     return outcome.ok() && m_listingLines == 0 ? confirmFolder(path) : outcome;
 }
 

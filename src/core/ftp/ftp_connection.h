@@ -7,7 +7,7 @@
 // A connection is never reused after an operation failed on it: after a refused transfer the
 // server's replies can be out of step with libcurl's commands. An operation that fails on a
 // kept connection before the server answered anything (a server that closed an idle
-// connection) is tried once more on a new connection.
+// connection) is tried once more on a new connection, back in the session's folder.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -95,7 +95,8 @@ public:
 private:
     enum class Target { Folder, File };
     void prepare(const QString& path, Target target);
-    FtpOutcome run();
+    // configure sets the operation up (prepare and its own options); it runs again for a retry.
+    FtpOutcome run(const std::function<void()>& configure);
     FtpOutcome attempt();
     bool worthAnotherAttempt(const FtpOutcome& outcome, bool onKeptConnection) const;
     bool serverAnswered() const;

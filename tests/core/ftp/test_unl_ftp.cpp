@@ -11,6 +11,7 @@
 using namespace pv;
 using pv::test::FtpServerFixture;
 using pv::test::FtpServerMode;
+using pv::test::FtpServerOptions;
 using pv::test::randomBytes;
 using pv::test::readBytes;
 using pv::test::writeBytes;
@@ -60,6 +61,7 @@ private slots:
     void fileSizeOfMissingFile();
     void emptyFolderNameSendsNothing();
     void refusedUploadReconnects();
+    void idleCloseKeepsFolder();
     void connectFailure_data();
     void connectFailure();
 
@@ -212,6 +214,23 @@ void UnlFtpTest::refusedUploadReconnects() {
     QCOMPARE(rec.connects, 2);
     QVERIFY(rec.client.PutFile(QStringLiteral("x.doc"), source));
     QCOMPARE(readBytes(m_server.root() + QStringLiteral("/sub dir/x.doc")), QByteArray("abc"));
+}
+
+// The connection that replaces one the server closed while idle is back in the session's folder
+// before its first command: already the first question for the folder gets it.
+void UnlFtpTest::idleCloseKeepsFolder() {
+    FtpServerFixture idle;
+    QVERIFY2(idle.start(FtpServerMode::Plain, FtpServerOptions{.idleTimeoutSeconds = 1}),
+             qPrintable(idle.error()));
+    QVERIFY(QDir(idle.root()).mkpath(QStringLiteral("sub dir")));
+    RecordingClient rec(idle);
+    QVERIFY(rec.client.Connect());
+    QVERIFY(rec.client.SetCurrentDir(QStringLiteral("sub dir")));
+
+    QTest::qWait(1500);
+    QCOMPARE(rec.client.GetCurrentDir(), QStringLiteral("/sub dir"));
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+    QCOMPARE(rec.connects, 1); // replaced without a new logon of the client's own
 }
 
 void UnlFtpTest::connectFailure_data() {
