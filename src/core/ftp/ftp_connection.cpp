@@ -4,7 +4,10 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -16,6 +19,8 @@ namespace {
 constexpr long TransferBufferBytes = 100 * 1024; // the 16 KiB default is far slower on a LAN
 constexpr int PumpIntervalMs = 100;
 constexpr int PollWithoutSocketsMs = 1; // libcurl exposes no socket while a data link opens
+// A server answers at once when a transfer broke off; a silent one is not taken for gone.
+constexpr qint64 FinalReplyWaitMs = 2000;
 
 // A handler's exception must not cross libcurl's C frames: it ends the operation instead.
 template <typename F> bool ranCleanly(F&& call) {
@@ -27,10 +32,30 @@ template <typename F> bool ranCleanly(F&& call) {
     }
 }
 
-// The last line of a 4xx or 5xx reply: "550 No such file or directory."
+// The first digit of a reply's last line ("150 Opening", "550 No such file"), or 0 for any
+// other line.
+char replyClass(const QByteArray& line) {
+    const bool lastLine = line.size() >= 4 && std::isdigit(uchar(line[0])) &&
+                          std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])) &&
+                          line[3] == ' ';
+    return lastLine ? line[0] : '\0';
+}
+
 bool isRefusal(const QByteArray& reply) {
-    return reply.size() >= 4 && (reply[0] == '4' || reply[0] == '5') &&
-           std::isdigit(uchar(reply[1])) && std::isdigit(uchar(reply[2])) && reply[3] == ' ';
+    const char kind = replyClass(reply);
+    return kind == '4' || kind == '5';
+}
+
+// Without reading: the server closed its side, or the connection was reset.
+bool peerHasClosed(curl_socket_t socket) {
+    pollfd state{socket, POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
+bool holdsCompleteReply(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    return std::any_of(lines.begin(), lines.end() - 1, // the last piece has no line end yet
+                       [](const QByteArray& line) { return replyClass(line) != '\0'; });
 }
 
 struct CurlGlobal {
@@ -188,6 +213,15 @@ FtpOutcome FtpConnection::run(const std::function<void()>& configure) {
     return outcome;
 }
 
+qint64 FtpConnection::responseTimeoutMs() const {
+    return qint64(std::max(1, m_server.responseTimeout)) * 1000;
+}
+
+void FtpConnection::pumpMessages() {
+    if (pump && !ranCleanly(pump))
+        m_interrupted = true;
+}
+
 bool FtpConnection::serverAnswered() const {
     // "421" is the farewell of a server closing the connection, not an answer.
     return std::any_of(m_replies.begin(), m_replies.end(),
@@ -207,6 +241,10 @@ FtpOutcome FtpConnection::attempt() {
     m_lineTooLong = false;
     m_started = false;
     m_loggedOn = false;
+    m_transferOpen = false;
+    m_transferControl = CURL_SOCKET_BAD;
+    m_endedHere = false;
+    m_controlClosed = false;
     m_sinceData.invalidate();
     m_replies.clear();
     m_refusal.clear();
@@ -218,7 +256,6 @@ FtpOutcome FtpConnection::attempt() {
     curl_multi_add_handle(m_multi, m_easy);
     QElapsedTimer sincePump;
     sincePump.start();
-    const qint64 responseTimeoutMs = qint64(std::max(1, m_server.responseTimeout)) * 1000;
     bool stalled = false;
     CURLcode code = CURLE_OK;
     for (bool done = false; !done;) {
@@ -234,8 +271,7 @@ FtpOutcome FtpConnection::attempt() {
         if (done)
             break;
         if (sincePump.elapsed() >= PumpIntervalMs) {
-            if (pump && !ranCleanly(pump))
-                m_interrupted = true;
+            pumpMessages();
             sincePump.restart();
         }
         if (m_interrupted) {
@@ -243,8 +279,9 @@ FtpOutcome FtpConnection::attempt() {
             break;
         }
         // libcurl's low-speed check averages over several seconds and so reacts late.
-        if (m_sinceData.isValid() && m_sinceData.elapsed() > responseTimeoutMs) {
+        if (m_sinceData.isValid() && m_sinceData.elapsed() > responseTimeoutMs()) {
             stalled = true;
+            m_endedHere = true;
             break;
         }
         fd_set readSet, writeSet, errorSet;
@@ -274,7 +311,7 @@ FtpOutcome FtpConnection::attempt() {
     }
     if (stalled)
         return {CURLE_OPERATION_TIMEDOUT,
-                QStringLiteral("No data for %1 seconds").arg(responseTimeoutMs / 1000)};
+                QStringLiteral("No data for %1 seconds").arg(responseTimeoutMs() / 1000)};
     if (m_lineTooLong)
         return {CURLE_WRITE_ERROR,
                 QStringLiteral("A listing line is longer than %1 bytes: the listing was ended")
@@ -288,7 +325,73 @@ FtpOutcome FtpConnection::attempt() {
     const QString detail = QString::fromUtf8(m_errorText);
     const QString curlReason =
         detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
-    return {code, m_refusal.isEmpty() ? curlReason : m_refusal, !serverAnswered()};
+    return {code, m_refusal.isEmpty() ? curlReason : m_refusal,
+            !serverAnswered() || m_controlClosed};
+}
+
+// The server took a transfer and has not given its final reply, and nothing on this side
+// (a handler, the local file, Cancel or a stall) is ending it.
+bool FtpConnection::transferPending() const {
+    return m_running && m_transferOpen && m_transferControl != CURL_SOCKET_BAD && !m_endedHere &&
+           !m_interrupted && !m_stoppedByHandler && !m_lineTooLong;
+}
+
+// A transfer's sockets close before the server's final reply: the data connection as the
+// transfer ends (or breaks off), the control connection when libcurl gives up on it.
+void FtpConnection::noticeClosing(curl_socket_t socket) {
+    if (!transferPending())
+        return;
+    if (socket != m_transferControl) // the control connection is still as the server left it
+        m_controlClosed = m_controlClosed || peerHasClosed(m_transferControl);
+    else if (m_server.tls == FtpTls::None) // over TLS only libcurl could read the reply
+        readFinalReply(socket);
+}
+
+// The control connection is the one to the server's own port; data connections use others.
+// Asked while all are open: one the server has closed may no longer know its peer.
+curl_socket_t FtpConnection::controlSocket() const {
+    for (curl_socket_t socket : m_sockets) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue;
+        const in_port_t port =
+            peer.ss_family == AF_INET6  ? reinterpret_cast<const sockaddr_in6&>(peer).sin6_port
+            : peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
+                                        : 0;
+        if (ntohs(port) == m_server.port)
+            return socket;
+    }
+    return CURL_SOCKET_BAD;
+}
+
+// libcurl is closing the control connection of a transfer that broke off, unread.
+void FtpConnection::readFinalReply(curl_socket_t control) {
+    m_transferOpen = false;
+    const qint64 waitMs = std::min(FinalReplyWaitMs, responseTimeoutMs());
+    QByteArray reply;
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_interrupted && waited.elapsed() < waitMs) {
+        pollfd readable{control, POLLIN, 0};
+        if (::poll(&readable, 1, PumpIntervalMs) <= 0) {
+            pumpMessages();
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(control, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (got <= 0) {
+            m_controlClosed = true;
+            return;
+        }
+        reply.append(buffer, got);
+        if (holdsCompleteReply(reply)) {
+            emitNote(FtpNote::Reply, reply.constData(), size_t(reply.size()));
+            return;
+        }
+    }
 }
 
 FtpOutcome FtpConnection::logon() {
@@ -447,6 +550,10 @@ void FtpConnection::emitNote(FtpNote kind, const char* data, size_t size) {
             m_replies << text;
             if (isRefusal(line))
                 m_refusal = text;
+            if (const char replyKind = replyClass(line))
+                m_transferOpen = replyKind == '1';
+            if (m_transferOpen && m_transferControl == CURL_SOCKET_BAD)
+                m_transferControl = controlSocket();
         }
         if (note)
             ranCleanly([&] { note(kind, text); });
@@ -481,20 +588,17 @@ size_t FtpConnection::onWrite(char* data, size_t size, size_t count, void* self)
     if (!connection->m_sink) // libcurl writes made-up headers for requests without a body
         return size_t(bytes);
     connection->announceDownloadSize();
-    if (connection->m_sink->write(data, bytes) != bytes)
-        return 0;
-    return connection->reportTransferred(bytes) ? size_t(bytes) : 0;
+    connection->m_endedHere =
+        connection->m_sink->write(data, bytes) != bytes || !connection->reportTransferred(bytes);
+    return connection->m_endedHere ? 0 : size_t(bytes);
 }
 
 size_t FtpConnection::onRead(char* data, size_t size, size_t count, void* self) {
     auto* connection = static_cast<FtpConnection*>(self);
     connection->m_started = true;
     const qint64 bytes = connection->m_source->read(data, qint64(size * count));
-    if (bytes < 0)
-        return CURL_READFUNC_ABORT;
-    if (bytes > 0 && !connection->reportTransferred(bytes))
-        return CURL_READFUNC_ABORT;
-    return size_t(bytes);
+    connection->m_endedHere = bytes < 0 || (bytes > 0 && !connection->reportTransferred(bytes));
+    return connection->m_endedHere ? CURL_READFUNC_ABORT : size_t(bytes);
 }
 
 // Each byte is searched for a line end once, and a line without an end is held only up to the
@@ -554,7 +658,9 @@ int FtpConnection::onSocketOpened(void* self, curl_socket_t socket, curlsocktype
 }
 
 int FtpConnection::onSocketClosed(void* self, curl_socket_t socket) {
-    static_cast<FtpConnection*>(self)->m_sockets.erase(socket);
+    auto* connection = static_cast<FtpConnection*>(self);
+    connection->m_sockets.erase(socket);
+    connection->noticeClosing(socket);
     return ::close(socket);
 }
 

@@ -8,6 +8,13 @@
 // server's replies can be out of step with libcurl's commands. An operation that fails on a
 // kept connection before the server answered anything (a server that closed an idle
 // connection) is tried once more on a new connection, back in the session's folder.
+//
+// A transfer that breaks off leaves the server's final reply unread, and libcurl closes the
+// control connection without reading it: the connection reads it before the socket goes. Its
+// reason replaces libcurl's ("452 Insufficient storage space" rather than "Send failure:
+// Broken pipe"), and a control connection the server had closed when the data connection
+// ended means the session is lost. Over TLS only libcurl could decrypt the reply: there only
+// the server's close shows, and libcurl's reason stays.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -100,6 +107,12 @@ private:
     FtpOutcome attempt();
     bool worthAnotherAttempt(const FtpOutcome& outcome, bool onKeptConnection) const;
     bool serverAnswered() const;
+    qint64 responseTimeoutMs() const;
+    void pumpMessages();
+    bool transferPending() const;
+    curl_socket_t controlSocket() const;
+    void noticeClosing(curl_socket_t socket);
+    void readFinalReply(curl_socket_t control);
     // Forgets the kept connection without a polite QUIT, which a broken one may never answer.
     void dropConnection();
     void restoreFolder();
@@ -142,7 +155,11 @@ private:
     bool m_lineTooLong = false;
     bool m_started = false;
     bool m_sizeAnnounced = false;
-    bool m_loggedOn = false; // this attempt opened a new control connection
+    bool m_loggedOn = false;     // this attempt opened a new control connection
+    bool m_transferOpen = false; // the server accepted a transfer and owes its final reply
+    curl_socket_t m_transferControl = CURL_SOCKET_BAD; // the control connection it came on
+    bool m_endedHere = false;     // a handler, the local file or a stall ended it
+    bool m_controlClosed = false; // the server closed the control connection
     qint64 m_listingLines = 0;
     QElapsedTimer m_sinceData; // valid once data flows; a stall past the time-out ends it
     QIODevice* m_sink = nullptr;

@@ -123,7 +123,7 @@ FtpResult FtpsEngine::upload(const QString& local, const QString& remote) {
     bool started = false;
     const QString path = absolute(remote);
     const FtpResult result = finish(m_connection.uploadFile(local, path, started));
-    if (!result.ok && started) { // no partial file stays
+    if (!result.ok && started && m_connected) { // no partial file stays on a server still there
         const FtpOutcome removed = m_connection.commands({QStringLiteral("DELE ") + path});
         if (!removed.ok() && onError)
             onError(QStringLiteral("Could not remove the partial file ") + remote +

@@ -112,6 +112,8 @@ private slots:
     void interrupt();
     void badServer_data();
     void badServer();
+    void serverDiskFull_data();
+    void serverDiskFull();
     void afterRefusedTransfer_data();
     void afterRefusedTransfer();
     void idleClose_data();
@@ -404,46 +406,67 @@ void FtpFacadeTest::interrupt() {
 
 void FtpFacadeTest::badServer_data() {
     QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("logLine");
-    const std::pair<const char*, bool> engines[] = {{"plain-FTP client", true},
-                                                    {"FTPS engine", false}};
-    for (const auto& [engine, winInet] : engines) {
+    const std::tuple<const char*, bool, FtpServerMode> sessions[] = {
+        {"plain-FTP client", true, FtpServerMode::Plain},
+        {"FTPS engine", false, FtpServerMode::Plain},
+        {"FTPS engine, explicit TLS", false, FtpServerMode::Explicit}};
+    for (const auto& [name, winInet, mode] : sessions) {
         const QString logon =
             winInet ? QStringLiteral("Error Number: ") : QStringLiteral("Logon failed: ");
         const QString download = winInet ? QStringLiteral("Error downloading big.wav")
                                          : QStringLiteral("Download failed: ");
-        QTest::addRow("%s, garbage replies", engine) << winInet << "garbage" << logon;
-        QTest::addRow("%s, silent server", engine) << winInet << "silent" << logon;
-        QTest::addRow("%s, server gone mid-download", engine) << winInet << "dies" << download;
-        QTest::addRow("%s, server stalls mid-download", engine) << winInet << "stalls" << download;
+        if (mode == FtpServerMode::Plain) {
+            QTest::addRow("%s, garbage replies", name)
+                << winInet << int(FtpServerMode::Garbage) << "garbage" << logon;
+            QTest::addRow("%s, silent server", name)
+                << winInet << int(FtpServerMode::Silent) << "silent" << logon;
+            QTest::addRow("%s, server stalls mid-download", name)
+                << winInet << int(mode) << "stalls" << download;
+        }
+        QTest::addRow("%s, server gone mid-download", name)
+            << winInet << int(mode) << "dies" << download;
+        if (!winInet) // the plain-FTP client's removal of the partial file finds it gone
+            QTest::addRow("%s, server gone mid-upload", name)
+                << winInet << int(mode) << "dies uploading"
+                << "Upload failed: ";
     }
 }
 
-// A misbehaving server ends the operation with a log line and false, within the time-out.
+// A misbehaving server ends the operation with a log line and false, within the time-out. A
+// server that died mid-transfer shows the session gone at once, not at the next command.
 void FtpFacadeTest::badServer() {
     QFETCH(bool, winInet);
+    QFETCH(int, mode);
     QFETCH(QString, fault);
     QFETCH(QString, logLine);
-    const bool duringTransfer =
-        fault == QStringLiteral("dies") || fault == QStringLiteral("stalls");
-    FtpServerFixture bad;
-    const FtpServerMode mode = fault == QStringLiteral("garbage")  ? FtpServerMode::Garbage
-                               : fault == QStringLiteral("silent") ? FtpServerMode::Silent
-                                                                   : FtpServerMode::Plain;
-    QVERIFY2(bad.start(mode, FtpServerOptions{0, duringTransfer ? 256 * 1024 : 0}),
+    const bool dies = fault.startsWith(QStringLiteral("dies"));
+    const bool duringTransfer = dies || fault == QStringLiteral("stalls");
+    const bool plain = FtpServerMode(mode) == FtpServerMode::Plain;
+    FtpServerFixture bad; // TLS transfers cannot be throttled: a larger file stands in
+    QVERIFY2(bad.start(FtpServerMode(mode),
+                       FtpServerOptions{0, duringTransfer && plain ? 256 * 1024 : 0}),
              qPrintable(bad.error()));
     QTemporaryDir local;
-    QVERIFY(writeBytes(bad.root() + QStringLiteral("/big.wav"), randomBytes(2 * 1024 * 1024)));
+    const QString source = local.filePath(QStringLiteral("up.wav"));
+    const QByteArray data = randomBytes(plain ? 2 * 1024 * 1024 : 64 * 1024 * 1024);
+    QVERIFY(writeBytes(bad.root() + QStringLiteral("/big.wav"), data));
     Rig rig(bad, winInet);
     rig.settings.ResponseTimeout = 1;
     rig.settings.ConnectTimeout = 1;
 
     QElapsedTimer clock;
     clock.start();
-    if (duringTransfer) {
+    if (fault == QStringLiteral("dies uploading")) {
+        QVERIFY(writeBytes(source, data));
         QVERIFY(rig.facade.FtpLogon());
-        rig.onFirstProgress([&] { fault == QStringLiteral("dies") ? bad.stop() : bad.pause(); });
+        rig.onFirstProgress([&] { bad.stop(); });
+        QVERIFY(!rig.facade.FtpPutFile(source, QStringLiteral("up.wav")));
+    } else if (duringTransfer) {
+        QVERIFY(rig.facade.FtpLogon());
+        rig.onFirstProgress([&] { dies ? bad.stop() : bad.pause(); });
         const QString target = local.filePath(QStringLiteral("big.wav"));
         QVERIFY(!rig.facade.FtpGetFile(QStringLiteral("big.wav"), target));
         QVERIFY(QDir(local.path()).isEmpty());
@@ -452,6 +475,48 @@ void FtpFacadeTest::badServer() {
     }
     QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(anyContains(rig.log, logLine), qPrintable(rig.log.join(u'\n')));
+    if (dies) {
+        QVERIFY2(rig.log.contains(QStringLiteral("Connection to 127.0.0.1 lost: the server does "
+                                                 "not answer.")),
+                 qPrintable(rig.log.join(u'\n')));
+        QVERIFY(!rig.facade.FtpIsConnected());
+        QVERIFY(!rig.ui.connected);
+    }
+}
+
+void FtpFacadeTest::serverDiskFull_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<QString>("logLine");
+    const QString reason = QStringLiteral("452 Insufficient storage space; transfer aborted.");
+    QTest::newRow("plain-FTP client")
+        << true << QStringLiteral("Error uploading up.wav: ") + reason;
+    QTest::newRow("FTPS engine, plain") << false << QStringLiteral("Upload failed: ") + reason;
+}
+
+// A disk that fills up mid-upload is named as the server names it; the session stays, the
+// partial file goes, and a file that fits still uploads.
+void FtpFacadeTest::serverDiskFull() {
+    QFETCH(bool, winInet);
+    QFETCH(QString, logLine);
+    FtpServerFixture full;
+    QVERIFY2(full.start(FtpServerMode::Plain, FtpServerOptions{.diskFullAfterBytes = 256 * 1024}),
+             qPrintable(full.error()));
+    QTemporaryDir local;
+    const QString big = local.filePath(QStringLiteral("big.wav"));
+    const QString small = local.filePath(QStringLiteral("small.hdr"));
+    QVERIFY(writeBytes(big, randomBytes(16 * 1024 * 1024)));
+    QVERIFY(writeBytes(small, "header"));
+    Rig rig(full, winInet);
+    QVERIFY(rig.facade.FtpLogon());
+    const auto logSize = rig.log.size();
+
+    QVERIFY(!rig.facade.FtpPutFile(big, QStringLiteral("up.wav")));
+    QVERIFY2(rig.logSince(logSize).contains(logLine), qPrintable(rig.log.join(u'\n')));
+    QVERIFY(!QFile::exists(full.root() + QStringLiteral("/up.wav")));
+    QVERIFY(rig.facade.FtpIsConnected());
+    QVERIFY(rig.ui.connected);
+    QVERIFY(rig.facade.FtpPutFile(small, QStringLiteral("small.hdr")));
+    QCOMPARE(readBytes(full.root() + QStringLiteral("/small.hdr")), QByteArray("header"));
 }
 
 void FtpFacadeTest::afterRefusedTransfer_data() {
