@@ -1,6 +1,6 @@
 // The settings dialog through the real main window against the demo dictation service: connect,
-// download the shared physician list and a template, upload the account list; then move the data
-// folder and end the program.
+// download the shared physician list and a template, upload the account list, download a list
+// another editor saved; then move the data folder and end the program.
 
 #include "core/settings/ini_file.h"
 #include "core/settings/registry.h"
@@ -139,6 +139,34 @@ private slots:
         QVERIFY(answers.texts.contains("Accounts list successfully uploaded."));
         QCOMPARE(test::readBytes(m_serverRoot + "/templates/AcctList.txt"),
                  test::readBytes(QDir(m_data).filePath("AcctList.txt")));
+        form.mnuConnectToFTPClick(); // disconnect
+    }
+
+    // A list another editor saved on the server (a byte-order mark, UTF-8, CR line ends, a line
+    // that is no name): its names join the local list whole, and the left-out line is counted.
+    void downloadedListFromAnotherEditor() {
+        QVERIFY(test::writeBytes(m_serverRoot + "/templates/AcctList.txt",
+                                 "\xef\xbb\xbfZo\xc3\xab Clinic\rBad\x01Line\rHarbor Hospital\r"));
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        form.mnuConnectToFTPClick();
+        Answerer answers;
+        QStringList accounts;
+        onSettingsDialog(form, [&](TfrmSettings& dialog) {
+            button(dialog.tabAccounts, "btnDownload")->click();
+            accounts = dialog.accounts();
+            dialog.OKBtn->click();
+        });
+        QVERIFY(accounts.contains(QString::fromUtf8("Zoë Clinic")));
+        QVERIFY(accounts.contains("Harbor Hospital"));
+        QVERIFY(accounts.filter("Line").isEmpty());
+        QVERIFY2(answers.texts.contains("Accounts list successfully downloaded.  1 line of the "
+                                        "server's AcctList.txt could not be taken as a name (a "
+                                        "control character, more than 255 characters or a "
+                                        "character outside Windows-1252) and was left out."),
+                 qPrintable(answers.texts.join('\n')));
+        QVERIFY(
+            test::readBytes(QDir(m_data).filePath("AcctList.txt")).contains("Zo\xeb Clinic\r\n"));
         form.mnuConnectToFTPClick(); // disconnect
     }
 
