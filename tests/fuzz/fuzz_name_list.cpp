@@ -1,11 +1,14 @@
 // Any file as a physician list: it reads as a list or as "no list" with a reason; a list read
-// from it saves and reads back as the same names, and one name more appends as the last line;
-// a file that is no list is never written over.
+// from it saves and reads back as the same names, and one name more appends as the last line,
+// unless a name holds what the code page cannot (then it is not saved); a file that is no list
+// is never written over.
 
+#include "core/settings/code_page.h"
 #include "core/settings/name_lists.h"
 #include "fuzz_input.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pv;
@@ -23,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const QString& name : list.names)
         fuzz::require(!name.isEmpty() && name == name.trimmed(), "a blank or untrimmed name");
+    // UTF-8 text (after a byte-order mark) may hold names the code page cannot: the list then
+    // refuses a save and stays as it is.
+    if (!std::all_of(list.names.begin(), list.names.end(), fitsCodePage)) {
+        fuzz::require(!saveNameList(folder, PhysicianList(), list.names) &&
+                          readNameList(folder, PhysicianList()).names == list.names,
+                      "a name outside the code page was saved");
+        return 0;
+    }
 
     fuzz::require(saveNameList(folder, PhysicianList(), list.names), "a read list cannot be saved");
     fuzz::require(readNameList(folder, PhysicianList()).names == list.names,

@@ -115,6 +115,10 @@ bool saveNameList(const QString& dataFolder, const NameListKind& kind, const QSt
         }
         content += *line + "\r\n";
     }
+    // A first name whose code-page bytes are those of the mark ("ï»¿...") would read back
+    // without them; a blank first line keeps it a name.
+    if (content.startsWith(Utf8ByteOrderMark))
+        content.prepend("\r\n");
     return savePrivateFile(listPath(dataFolder, kind), content, error);
 }
 
