@@ -230,47 +230,51 @@ void TestNativeMerge::deeplyNestedParts_data() {
     const QString last = QStringLiteral("PatientLastName");
     const QString field = QStringLiteral(" MERGEFIELD PatientLastName ");
     const QString shown = QStringLiteral("\u00abLast\u00bb");
+    // Far deeper than any word processor nests, yet a few kilobytes once zipped: past the stack
+    // of a walk that recursed per level, and (deeper) of pugixml freeing a removed subtree.
+    const int deep = 100000;
+    const int deeper = 300000;
     // The body (and the settings) with %1 where the nesting goes: the element (with its
-    // attributes) nested, and what the innermost one holds.
+    // attributes) nested so many levels, and what the innermost one holds.
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("levels");
     QTest::addColumn<QString>("inside");
     QTest::addColumn<int>("words");
     QTest::newRow("docx: field deep in the body")
         << "docx"
-        << "%1" << QString() << "w:customXml"
+        << "%1" << QString() << "w:customXml" << deep
         << paragraph(textRun("Name: ") + complexField({field}, shown)) << 2;
     QTest::newRow("docx: field deep in a paragraph")
-        << "docx" << paragraph("%1") << QString() << "w:smartTag"
+        << "docx" << paragraph("%1") << QString() << "w:smartTag" << deep
         << textRun("Name: ") + simpleField(field, shown) << 2;
     QTest::newRow("docx: kept fields nested deep")
-        << "docx" << paragraph("%1") << QString() << "w:fldSimple w:instr=\" NEXT \""
+        << "docx" << paragraph("%1") << QString() << "w:fldSimple w:instr=\" NEXT \"" << deep
         << simpleField(field, shown) << 1;
     QTest::newRow("docx: field holding deep content")
         << "docx"
         << paragraph(QStringLiteral("<w:fldSimple w:instr=\"%1\">%2</w:fldSimple>")
                          .arg(field, QStringLiteral("%1")))
-        << QString() << "w:smartTag" << textRun(shown) << 1;
+        << QString() << "w:smartTag" << deeper << textRun(shown) << 1;
     QTest::newRow("docx: deep mail merge settings")
         << "docx" << paragraph(simpleField(field, shown)) << "<w:mailMerge>%1</w:mailMerge>"
-        << "w:odso"
-        << "<w:udl r:id=\"rIdSource\"/>" << 1;
+        << "w:odso" << deeper << "<w:udl r:id=\"rIdSource\"/>" << 1;
     QTest::newRow("odt: field deep in sections")
         << "odt"
-        << "%1" << QString() << "text:section"
+        << "%1" << QString() << "text:section" << deep
         << QStringLiteral("<text:p>Name: %1</text:p>").arg(odtField(last)) << 2;
     QTest::newRow("odt: field deep in a paragraph")
         << "odt"
-        << "<text:p>%1</text:p>" << QString() << "text:span"
-        << "Name: " + odtField(last) << 2;
+        << "<text:p>%1</text:p>" << QString() << "text:span" << deep << "Name: " + odtField(last)
+        << 2;
     QTest::newRow("odt: field holding deep content")
         << "odt"
         << QStringLiteral("<text:p><text:database-display text:column-name=\"%1\">%2"
                           "</text:database-display></text:p>")
                .arg(last, QStringLiteral("%1"))
-        << QString() << "text:span" << shown << 1;
+        << QString() << "text:span" << deeper << shown << 1;
 }
 
 // A part nested deeper than the stack could follow level by level is merged and counted like
@@ -280,10 +284,10 @@ void TestNativeMerge::deeplyNestedParts() {
     QFETCH(QString, content);
     QFETCH(QString, settings);
     QFETCH(QString, element);
+    QFETCH(int, levels);
     QFETCH(QString, inside);
     QFETCH(int, words);
-    // Far deeper than any word processor nests, yet a few kilobytes once zipped.
-    const QString deep = nested(element, 300000, inside);
+    const QString deep = nested(element, levels, inside);
     const auto withNesting = [&](const QString& text) {
         return text.contains(QLatin1String("%1")) ? text.arg(deep) : text;
     };
