@@ -1,3 +1,4 @@
+#include "core/documents/merge_scratch.h"
 #include "core/settings/data_folder_lock.h"
 #include "core/transfer/transfer_file.h"
 #include "core/ui/product_texts.h"
@@ -8,6 +9,7 @@
 #include "gui/app/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <exception>
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
             folderLock->refusal() +
             QCoreApplication::translate("pv", "\n\nParlevox Transcriptionist will close."));
     pv::removeLeftoverTransferFiles(dataFolder.path);
+    pv::removeLeftoverScratch(QDir(dataFolder.path).filePath(QStringLiteral("Documents")));
 
     try {
         pv::TfrmMainForm mainForm(dataFolder.path);

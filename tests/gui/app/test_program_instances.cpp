@@ -1,6 +1,7 @@
 // Starts the real program twice: the second start of the same session hands over to the first
 // and ends with 0, also without a runtime folder; a start of another session on the same data
-// folder is refused. The running program allows no core file.
+// folder is refused. The running program allows no core file, and removes what a killed merge
+// left.
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,6 +51,14 @@ private slots:
         QTemporaryDir home;
         QVERIFY(prepareHome(home.path()));
 
+        // A merge killed half-way left its scratch copy, with a patient's values in it.
+        const QString documents =
+            home.filePath(".local/share/Corvantek/Parlevox Transcriptionist/Documents");
+        QVERIFY(QDir().mkpath(documents));
+        QFile scratch(documents + "/~$pv-a1B2c3.docx");
+        QVERIFY(scratch.open(QIODevice::WriteOnly));
+        scratch.close();
+
         QProcess first;
         first.setProcessEnvironment(environmentFor(home.path()));
         first.start(program(), {});
@@ -67,6 +76,7 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(
             QDir(home.filePath(".local/share/Corvantek/Parlevox Transcriptionist/Type1")).exists());
+        QTRY_VERIFY_WITH_TIMEOUT(!scratch.exists(), 10000);
         // It holds passwords in memory.
         QFile limits(QStringLiteral("/proc/%1/limits").arg(first.processId()));
         QVERIFY(limits.open(QIODevice::ReadOnly));
