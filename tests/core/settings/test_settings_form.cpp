@@ -151,13 +151,13 @@ private slots:
         // What reading would replace at the next start.
         for (const auto& [name, port] : {std::pair{"port 0", "0"}, {"port 65536", "65536"}})
             row(
-                name, [port](auto& f) { f.ftpPort = port; },
+                name, [value = port](auto& f) { f.ftpPort = value; },
                 QStringLiteral("The FTP port must be from 1 to 65535; %1 is outside that range.")
                     .arg(port),
                 "edtFtpPort");
         for (const auto& [name, zone] : {std::pair{"time zone -25", "-25"}, {"time zone 25", "25"}})
             row(
-                name, [zone](auto& f) { f.timeZone = zone; },
+                name, [value = zone](auto& f) { f.timeZone = value; },
                 QStringLiteral("The server timezone offset (hours) must be from -24 to 24; %1 is "
                                "outside that range.")
                     .arg(zone),
@@ -165,7 +165,7 @@ private slots:
         for (const auto& [name, days] :
              {std::pair{"archive days 6", "6"}, {"archive days 10001", "10001"}})
             row(
-                name, [days](auto& f) { f.archiveDays = days; },
+                name, [value = days](auto& f) { f.archiveDays = value; },
                 QStringLiteral("The number of days after which files are archived must be from 7 "
                                "to 10000; %1 is outside that range.")
                     .arg(days),
