@@ -93,8 +93,9 @@ bool ScriptedUi::launchProgram(const QString& program, const QStringList& argume
     return true;
 }
 
-bool ScriptedUi::openWithDesktop(const QString& pathOrUrl) {
+bool ScriptedUi::openWithDesktop(const QString& pathOrUrl, DesktopHandler handler) {
     opened << pathOrUrl;
+    openedWith << handler;
     return true;
 }
 

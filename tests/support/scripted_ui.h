@@ -57,6 +57,7 @@ public:
     int processEventsCount = 0;
     QList<Launch> launches;
     QStringList opened;
+    QList<DesktopHandler> openedWith; // the handler each opened file or address needed
     QStringList shownInFolder;
 
     // Convenience for assertions.
@@ -98,7 +99,7 @@ public:
     void processEvents() override;
 
     bool launchProgram(const QString& program, const QStringList& arguments) override;
-    bool openWithDesktop(const QString& pathOrUrl) override;
+    bool openWithDesktop(const QString& pathOrUrl, DesktopHandler handler) override;
     bool showInFolder(const QString& filePath) override;
 };
 

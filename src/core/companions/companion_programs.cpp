@@ -81,7 +81,7 @@ void OpenOnlineHelp(const Settings& settings, UserInterface& ui) {
                        MessageIcon::Warning);
         return;
     }
-    ui.openWithDesktop(address);
+    ui.openWithDesktop(address, DesktopHandler::WebBrowser);
 }
 
 } // namespace pv

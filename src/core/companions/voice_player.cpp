@@ -91,7 +91,7 @@ void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInte
         return;
     }
     const bool started = player.program.isEmpty()
-                             ? ui.openWithDesktop(voicePath)
+                             ? ui.openWithDesktop(voicePath, DesktopHandler::AudioPlayer)
                              : ui.launchProgram(player.program, player.arguments);
     if (!started && log)
         log(QStringLiteral("The voice file %1 could not be played with %2")

@@ -18,7 +18,7 @@ bool isDefaultEditor(const QString& textEditor) {
 
 bool openInTextViewer(UserInterface& ui, const QString& path, const QString& textEditor) {
     if (isDefaultEditor(textEditor))
-        return ui.openWithDesktop(path);
+        return ui.openWithDesktop(path, DesktopHandler::AnyViewer);
     return ui.launchProgram(textEditor.trimmed(), {path});
 }
 

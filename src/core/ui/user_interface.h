@@ -30,6 +30,10 @@ enum class StatusPanel { Jobs = 0, Size = 1, Length = 2, Ftp = 3 };
 // Panels of the busy window's status bar.
 enum class BusyPanel { Folder = 0, Files = 1, Seconds = 2 };
 
+// The kind of program the desktop needs to open a file or address: a failure names it as what
+// is missing.
+enum class DesktopHandler { AnyViewer, FileManager, AudioPlayer, WebBrowser };
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -81,16 +85,19 @@ public:
     // Lets pending window messages run (so Cancel buttons get through).
     virtual void processEvents() = 0;
 
-    // Starts a program detached, with its arguments as a list (never through a shell).
-    // A failure is shown to the user, naming what was missing; the result tells the caller.
+    // Starts a program detached, with its arguments as a list (never through a shell); a bare
+    // name is looked up on the PATH (findProgram). A failure is shown to the user, naming what
+    // was missing; the result tells the caller.
     virtual bool launchProgram(const QString& program, const QStringList& arguments) = 0;
-    // Opens a file, folder or web address with the desktop's default handler; a failure is
-    // shown as for launchProgram.
-    virtual bool openWithDesktop(const QString& pathOrUrl) = 0;
+    // Opens a file, folder or web address with the desktop's default handler, a `handler`. The
+    // result tells whether the desktop's launcher started; it looks for the handler after that,
+    // so finding none is shown to the user, naming the handler, once the launcher has ended.
+    virtual bool openWithDesktop(const QString& pathOrUrl,
+                                 DesktopHandler handler = DesktopHandler::AnyViewer) = 0;
     // Shows the file selected in the desktop's file manager; where that cannot be done, opens
     // the folder it lies in.
     virtual bool showInFolder(const QString& filePath) {
-        return openWithDesktop(QFileInfo(filePath).absolutePath());
+        return openWithDesktop(QFileInfo(filePath).absolutePath(), DesktopHandler::FileManager);
     }
 };
 

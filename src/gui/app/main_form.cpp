@@ -291,7 +291,8 @@ void TfrmMainForm::ClearLog1Click() {
 
 // The Documents folder in the desktop's file manager.
 void TfrmMainForm::ViewAllAttachments1Click() {
-    m_ui->openWithDesktop(QDir(m_dataFolder).filePath(QStringLiteral("Documents")));
+    m_ui->openWithDesktop(QDir(m_dataFolder).filePath(QStringLiteral("Documents")),
+                          DesktopHandler::FileManager);
 }
 
 QString TfrmMainForm::textEditorIniPath() const {
@@ -498,7 +499,7 @@ void TfrmMainForm::mnuContentsClick() {
     const QString help =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("parlevox-help.html"));
     if (QFileInfo::exists(help))
-        m_ui->openWithDesktop(help);
+        m_ui->openWithDesktop(help, DesktopHandler::WebBrowser);
     else
         m_ui->showMessage(
             ShortProductName,

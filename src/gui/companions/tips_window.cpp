@@ -71,8 +71,9 @@ TfrmTips::TfrmTips(Settings& settings, UserInterface& ui, std::function<void(boo
         Label7 = new LinkLabel(this);
         Label7->setObjectName(QStringLiteral("Label7"));
         Label7->setText(m_settings.MakerWebSite);
-        connect(Label7, &LinkLabel::released, this,
-                [this](const QString& address) { m_ui.openWithDesktop(address); });
+        connect(Label7, &LinkLabel::released, this, [this](const QString& address) {
+            m_ui.openWithDesktop(address, DesktopHandler::WebBrowser);
+        });
         auto* lastHint = new QHBoxLayout;
         auto* visit = new QLabel(texts.last(), this);
         visit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

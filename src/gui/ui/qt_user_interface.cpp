@@ -4,13 +4,13 @@
 #include "core/ui/program_lookup.h"
 #include "gui/companions/busy_window.h"
 #include "gui/companions/progress_window.h"
+#include "gui/ui/desktop_launcher.h"
 #include "gui/ui/main_window_view.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,22 +75,16 @@ QMessageBox::Icon toIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Web addresses go to the browser; anything else is a file or folder on this machine.
-QUrl desktopUrl(const QString& pathOrUrl) {
-    const QUrl url(pathOrUrl);
-    const bool hasScheme = url.scheme().size() > 1; // one letter would be a drive
-    if (hasScheme)
-        return url;
-    if (pathOrUrl.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-        return QUrl::fromUserInput(pathOrUrl);
-    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
-}
-
 } // namespace
 
 QtUserInterface::QtUserInterface(MainWindowView& view, CancelFlags& flags)
     : m_view(view), m_busy(new TfrmBusy(flags, view.window())),
-      m_progress(new TfrmProgress(flags, view.window())) {}
+      m_progress(new TfrmProgress(flags, view.window())),
+      m_launcher(std::make_unique<DesktopLauncher>([this](const QString& failure) {
+          showMessage(ShortProductName, failure, MessageIcon::Warning);
+      })) {}
+
+QtUserInterface::~QtUserInterface() = default;
 
 void QtUserInterface::setInterrupt(const std::function<void()>& interrupt) {
     m_busy->setInterrupt(interrupt);
@@ -257,19 +251,8 @@ bool QtUserInterface::launchProgram(const QString& program, const QStringList& a
     return false;
 }
 
-bool QtUserInterface::openWithDesktop(const QString& pathOrUrl) {
-    if (QDesktopServices::openUrl(desktopUrl(pathOrUrl)))
-        return true;
-    // The desktop hands files and addresses to xdg-open; without it nothing can be opened.
-    const QString reason =
-        findProgram(QStringLiteral("xdg-open")).isEmpty()
-            ? QStringLiteral("no desktop launcher (xdg-open) was found; install xdg-utils")
-            : QStringLiteral("the desktop has no program to open it");
-    showMessage(ShortProductName,
-                QStringLiteral("%1 could not be opened: %2.")
-                    .arg(QDir::toNativeSeparators(pathOrUrl), reason),
-                MessageIcon::Warning);
-    return false;
+bool QtUserInterface::openWithDesktop(const QString& pathOrUrl, DesktopHandler handler) {
+    return m_launcher->open(pathOrUrl, handler);
 }
 
 bool QtUserInterface::showInFolder(const QString& filePath) {
@@ -283,7 +266,7 @@ bool QtUserInterface::showInFolder(const QString& filePath) {
     if (bus.isConnected() &&
         bus.call(call, QDBus::BlockWithGui).type() == QDBusMessage::ReplyMessage)
         return true;
-    return openWithDesktop(QFileInfo(filePath).absolutePath());
+    return openWithDesktop(QFileInfo(filePath).absolutePath(), DesktopHandler::FileManager);
 }
 
 } // namespace pv

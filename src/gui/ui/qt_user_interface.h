@@ -6,9 +6,11 @@
 #include "core/ui/user_interface.h"
 
 #include <functional>
+#include <memory>
 
 namespace pv {
 
+class DesktopLauncher;
 class MainWindowView;
 class TfrmBusy;
 class TfrmProgress;
@@ -17,6 +19,7 @@ class QtUserInterface : public UserInterface {
 public:
     // Creates the busy and progress windows, owned by the main window.
     QtUserInterface(MainWindowView& view, CancelFlags& flags);
+    ~QtUserInterface() override;
 
     // Both Cancel buttons call it after setting their flag (the FTP facade's interrupt).
     void setInterrupt(const std::function<void()>& interrupt);
@@ -59,8 +62,10 @@ public:
 
     void processEvents() override;
 
+    // A bare name is looked up on the PATH (findProgram).
     bool launchProgram(const QString& program, const QStringList& arguments) override;
-    bool openWithDesktop(const QString& pathOrUrl) override;
+    // Through xdg-open, watched until it ends (DesktopLauncher).
+    bool openWithDesktop(const QString& pathOrUrl, DesktopHandler handler) override;
     // Asks the desktop's file manager over D-Bus (org.freedesktop.FileManager1.ShowItems).
     bool showInFolder(const QString& filePath) override;
 
@@ -68,6 +73,7 @@ private:
     MainWindowView& m_view;
     TfrmBusy* m_busy;
     TfrmProgress* m_progress;
+    std::unique_ptr<DesktopLauncher> m_launcher;
 };
 
 } // namespace pv

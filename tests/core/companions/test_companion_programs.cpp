@@ -119,6 +119,8 @@ private slots:
         test::ScriptedUi ui;
         OpenOnlineHelp(settings, ui);
         QCOMPARE(ui.opened, address.isEmpty() ? QStringList() : QStringList{address});
+        QCOMPARE(ui.openedWith,
+                 address.isEmpty() ? QList<DesktopHandler>() : QList{DesktopHandler::WebBrowser});
         QCOMPARE(ui.messages.size(), address.isEmpty() ? 1 : 0);
     }
 };

@@ -130,6 +130,7 @@ private slots:
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
         QVERIFY(ui.launches.isEmpty());
         QCOMPARE(ui.opened, QStringList{QFileInfo(m_job->path("Voice/" + Job)).absoluteFilePath()});
+        QCOMPARE(ui.openedWith, QList<DesktopHandler>{DesktopHandler::AudioPlayer});
     }
 
     // A configured player is the user's choice: when it names nothing that runs, no other

@@ -13,12 +13,11 @@
 #include "gui/documents/new_doc_form.h"
 #include "gui/reports/report_form.h"
 #include "support/demo_service.h"
-#include "support/url_catcher.h"
+#include "support/desktop_launcher_stand_in.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -199,8 +198,8 @@ private slots:
     // dialog Ctrl+C opens, lists the transcribed job under its transcriptionist.
     void turnaroundReportListsTheTranscribedJob() {
         QVERIFY2(!m_transcribed.isEmpty(), "no job was transcribed");
-        test::UrlCatcher viewer;
-        QDesktopServices::setUrlHandler("file", &viewer, "open");
+        test::DesktopLauncherStandIn viewer;
+        QVERIFY(viewer.isReady());
         TfrmMainForm form(enterDataFolder().path);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -221,10 +220,9 @@ private slots:
             dialog->btnCancel->click();
         });
         QTest::keyClick(form.localView(), Qt::Key_C, Qt::ControlModifier);
-        QDesktopServices::unsetUrlHandler("file");
         QVERIFY(created);
         const QString report = QDir(m_data).filePath("report1.txt");
-        QCOMPARE(viewer.urls, QList<QUrl>{QUrl::fromLocalFile(report)});
+        QTRY_COMPARE(viewer.urls(), QList<QUrl>{QUrl::fromLocalFile(report)});
         const QByteArray text = read(report);
         QVERIFY2(text.contains("Turn Around Time by Transcriptionist Detail Report"), text);
         QVERIFY2(

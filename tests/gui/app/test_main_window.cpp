@@ -5,11 +5,10 @@
 #include "gui/app/application_identity.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
+#include "support/desktop_launcher_stand_in.h"
 #include "support/gui/screenshot.h"
-#include "support/url_catcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -184,11 +183,10 @@ private slots:
                     if (item->text() == "View Document &Folder")
                         command = item;
         QVERIFY(command);
-        test::UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        test::DesktopLauncherStandIn launcher;
+        QVERIFY(launcher.isReady());
         command->trigger();
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(data.filePath("Documents"))});
+        QTRY_COMPARE(launcher.urls(), QList<QUrl>{QUrl::fromLocalFile(data.filePath("Documents"))});
     }
 
     void screenshot() {

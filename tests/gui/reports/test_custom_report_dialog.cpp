@@ -7,16 +7,15 @@
 #include "gui/app/main_form.h"
 #include "gui/reports/checked_date_picker.h"
 #include "gui/reports/report_form.h"
+#include "support/desktop_launcher_stand_in.h"
 #include "support/file_bytes.h"
 #include "support/gui/screenshot.h"
-#include "support/url_catcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,12 +81,12 @@ class TestCustomReportDialog : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_data;
-    test::UrlCatcher m_opened;
+    test::DesktopLauncherStandIn m_opened;
 
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QDesktopServices::setUrlHandler("file", &m_opened, "open");
+        QVERIFY(m_opened.isReady());
         QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
                            "Parlevox Transcriptionist");
         registry.setValue("Settings/AppDataDir", m_data.path());
@@ -104,8 +103,6 @@ private slots:
         QVERIFY(IniFile(m_data.filePath("ftp.ini"))
                     .writeStrings("Startup", {{"WordStats", "1"}, {"IncSpaces", "0"}}));
     }
-
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void commandPlaces() {
         TfrmMainForm form(enterDataFolder().path);
@@ -192,7 +189,7 @@ private slots:
             dialog.cboRepFormat->setCurrentIndex(0);
             dialog.chkWordStats->setChecked(false);
             dialog.txtFileName->setText("0045101");
-            m_opened.urls.clear();
+            m_opened.clear();
             // While the report runs, its busy window takes input above the modal dialog, so
             // its Cancel stays within reach.
             bool busyTakesInput = false;
@@ -203,8 +200,8 @@ private slots:
             });
             dialog.btnSearch->click();
             QVERIFY(busyTakesInput);
-            QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(
-                                        QDir(form.dataFolder()).filePath("report1.txt"))});
+            QTRY_COMPARE(m_opened.urls(), QList<QUrl>{QUrl::fromLocalFile(
+                                              QDir(form.dataFolder()).filePath("report1.txt"))});
             QVERIFY(dialog.isVisible());
             QVERIFY(dialog.isEnabled());
             QVERIFY(form.centralWidget()->isEnabled());

@@ -12,11 +12,11 @@
 #include "gui/app/main_form.h"
 #include "gui/reports/status_window.h"
 #include "support/demo_service.h"
+#include "support/desktop_launcher_stand_in.h"
 #include "support/gui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -82,14 +82,6 @@ private:
 };
 
 // Catches what the program asks the desktop to open.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    QStringList paths;
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
-
 QStringList column(const QAbstractItemModel& model, int column) {
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -136,12 +128,12 @@ class TestStatusWindow : public QObject {
     QTemporaryDir m_work;
     QProcess m_demo;
     QString m_data;
-    OpenedFiles m_opened;
+    test::DesktopLauncherStandIn m_opened;
 
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QDesktopServices::setUrlHandler("file", &m_opened, "open");
+        QVERIFY(m_opened.isReady());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
         m_demo.setProcessEnvironment(env);
@@ -165,7 +157,6 @@ private slots:
     }
 
     void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler("file");
         m_demo.terminate();
         m_demo.waitForFinished(10000);
     }
@@ -225,10 +216,11 @@ private slots:
         const QString group = transcriptionists->model()->index(0, 1).data().toString();
         const int jobs = transcriptionists->model()->index(0, 2).data().toInt();
         const QRect first = transcriptionists->visualRect(transcriptionists->model()->index(0, 1));
-        m_opened.paths.clear();
+        m_opened.clear();
         QTest::mouseClick(transcriptionists->viewport(), Qt::LeftButton, {}, first.center());
         QTest::mouseDClick(transcriptionists->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(m_opened.paths, QStringList{QDir(m_data).filePath("report3.txt")});
+        QTRY_COMPARE(m_opened.urls(),
+                     QList<QUrl>{QUrl::fromLocalFile(QDir(m_data).filePath("report3.txt"))});
         QFile report(QDir(m_data).filePath("report3.txt"));
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.readAll().contains(QStringLiteral("Jobs:  %1 ").arg(jobs).toUtf8()));
@@ -310,19 +302,21 @@ private slots:
         QTest::mouseClick(localView->viewport(), Qt::LeftButton, {}, firstRow.center());
         const QString selected = form.localList().caption(0);
 
-        m_opened.paths.clear();
+        m_opened.clear();
         QAction* quickReport = menuAction(form.menuBar(), "&File", "&Quick Report");
         QVERIFY(quickReport);
         quickReport->trigger();
-        QCOMPARE(m_opened.paths, QStringList{QDir(m_data).filePath("summary.txt")});
-        QFile summary(m_opened.paths.value(0));
+        QTRY_COMPARE(m_opened.urls(),
+                     QList<QUrl>{QUrl::fromLocalFile(QDir(m_data).filePath("summary.txt"))});
+        QFile summary(m_opened.urls().value(0).toLocalFile());
         QVERIFY(summary.open(QIODevice::ReadOnly));
         QVERIFY(summary.readAll().contains(selected.left(25).toUtf8()));
 
-        m_opened.paths.clear();
+        m_opened.clear();
         actionNamed(form, "&Report of Local Files")->trigger();
-        QCOMPARE(m_opened.paths, QStringList{QDir(m_data).filePath("report3.txt")});
-        QFile report(m_opened.paths.value(0));
+        QTRY_COMPARE(m_opened.urls(),
+                     QList<QUrl>{QUrl::fromLocalFile(QDir(m_data).filePath("report3.txt"))});
+        QFile report(m_opened.urls().value(0).toLocalFile());
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.readAll().contains(form.localList().text(0, ColJob).toUtf8()));
 

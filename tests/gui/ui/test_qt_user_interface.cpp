@@ -2,11 +2,10 @@
 #include "gui/companions/progress_window.h"
 #include "gui/ui/main_window_view.h"
 #include "gui/ui/qt_user_interface.h"
-#include "support/url_catcher.h"
+#include "support/desktop_launcher_stand_in.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -67,6 +66,21 @@ class TestQtUserInterface : public QObject {
             else
                 box->button(press)->click();
         });
+    }
+
+    // Reads the first box that opens from now on, whenever that is, and presses OK.
+    static std::unique_ptr<QTimer> answerBoxWhenItOpens(BoxSeen& seen) {
+        auto watch = std::make_unique<QTimer>();
+        QObject::connect(watch.get(), &QTimer::timeout, [&seen, timer = watch.get()] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer->stop();
+            seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}};
+            box->button(QMessageBox::Ok)->click();
+        });
+        watch->start(10);
+        return watch;
     }
 
 private slots:
@@ -180,16 +194,57 @@ private slots:
     void desktopOpensWebAddressesAndLocalFiles() {
         QFETCH(QString, target);
         QFETCH(QUrl, expected);
-        test::UrlCatcher catcher;
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        test::DesktopLauncherStandIn launcher;
+        QVERIFY(launcher.isReady());
         FakeMainWindow view;
         CancelFlags flags;
         QtUserInterface ui(view, flags);
-        QVERIFY(ui.openWithDesktop(target));
-        QCOMPARE(catcher.urls, QList<QUrl>{expected});
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(scheme);
+        QVERIFY(ui.openWithDesktop(target, DesktopHandler::AnyViewer));
+        QTRY_COMPARE(launcher.urls(), QList<QUrl>{expected});
+    }
+
+    // The launcher starts, finds no program and ends with its exit status: the box comes then,
+    // after the call has returned, and names what is missing.
+    void launcherThatFindsNoProgramSaysWhatIsMissing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("handler");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("voice file without an audio player")
+            << "/tmp/Voice/D~07240015_100210045107.wav" << int(DesktopHandler::AudioPlayer) << 3
+            << "the desktop has no audio player for it (xdg-open ended with exit status 3). "
+               "Install an audio player";
+        QTest::newRow("help page without a web browser")
+            << "/opt/parlevox/parlevox-help.html" << int(DesktopHandler::WebBrowser) << 3
+            << "the desktop has no web browser for it (xdg-open ended with exit status 3). "
+               "Install a web browser";
+        QTest::newRow("online help whose browser failed")
+            << "https://support.corvantek.example/support/index.php"
+            << int(DesktopHandler::WebBrowser) << 4
+            << "the desktop has no web browser for it, or the one it started failed (xdg-open "
+               "ended with exit status 4)";
+    }
+
+    void launcherThatFindsNoProgramSaysWhatIsMissing() {
+        QFETCH(QString, target);
+        QFETCH(int, handler);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, missing);
+        test::DesktopLauncherStandIn launcher(exitStatus);
+        QVERIFY(launcher.isReady());
+        FakeMainWindow view;
+        CancelFlags flags;
+        QtUserInterface ui(view, flags);
+        BoxSeen seen;
+        const std::unique_ptr<QTimer> user = answerBoxWhenItOpens(seen);
+        QVERIFY(ui.openWithDesktop(target, DesktopHandler(handler)));
+        QVERIFY(seen.text.isEmpty());
+        QTRY_VERIFY(!seen.text.isEmpty());
+        QCOMPARE(seen.title, QString("Parlevox"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QVERIFY2(seen.text.startsWith(target + " could not be opened: " + missing),
+                 qPrintable(seen.text));
+        QCOMPARE(launcher.urls().size(), 1);
     }
 
     // Without xdg-open (no program on PATH) nothing opens, and the user is told what to install;
@@ -214,7 +269,7 @@ private slots:
         QtUserInterface ui(view, flags);
         BoxSeen seen;
         answerNextBox(seen, QMessageBox::Ok);
-        const bool opened = ui.openWithDesktop("/tmp/log.txt");
+        const bool opened = ui.openWithDesktop("/tmp/log.txt", DesktopHandler::AnyViewer);
         BoxSeen started;
         answerNextBox(started, QMessageBox::Ok);
         const bool launched = ui.launchProgram("no-such-editor", {"/tmp/log.txt"});

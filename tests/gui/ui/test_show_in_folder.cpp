@@ -2,11 +2,10 @@
 // org.freedesktop.FileManager1 receives the file's address; without one the folder is opened.
 #include "gui/ui/main_window_view.h"
 #include "gui/ui/qt_user_interface.h"
-#include "support/url_catcher.h"
+#include "support/desktop_launcher_stand_in.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -62,7 +61,7 @@ class TestShowInFolder : public QObject {
     QThread m_standInThread;
     FileManagerStandIn* m_standIn = nullptr;
     QTemporaryDir m_dir;
-    test::UrlCatcher m_opened;
+    test::DesktopLauncherStandIn m_opened;
 
     // The stand-in answers on a connection and a thread of its own, as a separate program would.
     void startStandIn() {
@@ -87,6 +86,7 @@ class TestShowInFolder : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_opened.isReady());
         QVERIFY2(!QStandardPaths::findExecutable("dbus-daemon").isEmpty(),
                  "dbus-daemon is missing: install the Debian package dbus");
         // A bus of the test's own that starts no service: no file manager of this machine answers.
@@ -118,11 +118,8 @@ private slots:
         m_bus.waitForFinished(10000);
     }
 
-    void init() { QDesktopServices::setUrlHandler("file", &m_opened, "open"); }
-
     void cleanup() {
-        QDesktopServices::unsetUrlHandler("file");
-        m_opened.urls.clear();
+        m_opened.clear();
         if (m_standInThread.isRunning())
             stopStandIn();
     }
@@ -137,7 +134,7 @@ private slots:
         QCOMPARE(m_standIn->shown,
                  QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
         QVERIFY(m_standIn->shown[0].endsWith("/Type1/D~07240015%20Smith%20%231.wav"));
-        QVERIFY(m_opened.urls.isEmpty());
+        QVERIFY(m_opened.urls().isEmpty());
     }
 
     void withoutFileManagerTheFolderOpens() {
@@ -145,7 +142,7 @@ private slots:
         CancelFlags flags;
         QtUserInterface ui(window, flags);
         QVERIFY(ui.showInFolder(m_dir.filePath("Type1/N_1.wav")));
-        QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath("Type1"))});
+        QTRY_COMPARE(m_opened.urls(), QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath("Type1"))});
     }
 };
 

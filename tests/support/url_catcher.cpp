@@ -1,3 +1,0 @@
-#include "support/url_catcher.h"
-
-#include "moc_url_catcher.cpp"
