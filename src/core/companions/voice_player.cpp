@@ -76,7 +76,7 @@ void PlayVoiceFile(const QString& dataFolder, const JobList& localList, UserInte
                    const PlayerPlaces& places, const std::function<void(const QString&)>& log) {
     const int row = firstSelectedRow(localList);
     if (row < 0) {
-        ui.showMessage(QString(), QStringLiteral("No jobs have been selected."),
+        ui.showMessage(ShortProductName, QStringLiteral("No jobs have been selected."),
                        MessageIcon::Information);
         return;
     }

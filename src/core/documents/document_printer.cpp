@@ -4,12 +4,12 @@
 #include "core/documents/office_conversion.h"
 #include "core/documents/office_profile.h"
 #include "core/documents/office_runner.h"
+#include "core/ui/program_lookup.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace pv {
@@ -67,8 +67,8 @@ QString defaultPrinterProblem(const QString& lpstat) {
 
 PrintOutcome printWithOffice(OfficeRunner& runner, const QString& document,
                              const DocumentTask& task) {
-    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    const QString lp = findProgram(QStringLiteral("lp"));
+    const QString lpstat = findProgram(QStringLiteral("lpstat"));
     if (lp.isEmpty() || lpstat.isEmpty())
         return failed(
             QStringLiteral("Unable to print: the print commands lp and lpstat are missing (Debian "

@@ -187,6 +187,7 @@ private slots:
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
         QVERIFY(ui.launches.isEmpty() && ui.opened.isEmpty());
         QCOMPARE(ui.messageTexts(), QStringList{"No jobs have been selected."});
+        QCOMPARE(ui.messages[0].title, QString("Parlevox"));
         QCOMPARE(ui.messages[0].icon, MessageIcon::Information);
     }
 
