@@ -92,8 +92,7 @@ public:
     // Opens a file, folder or web address with the desktop's default handler, a `handler`. The
     // result tells whether the desktop's launcher started; it looks for the handler after that,
     // so finding none is shown to the user, naming the handler, once the launcher has ended.
-    virtual bool openWithDesktop(const QString& pathOrUrl,
-                                 DesktopHandler handler = DesktopHandler::AnyViewer) = 0;
+    virtual bool openWithDesktop(const QString& pathOrUrl, DesktopHandler handler) = 0;
     // Shows the file selected in the desktop's file manager; where that cannot be done, opens
     // the folder it lies in.
     virtual bool showInFolder(const QString& filePath) {

@@ -437,7 +437,8 @@ void TfrmSettings::bbtnSelNewDirClick(QLineEdit* field) {
 }
 
 void TfrmSettings::bbtnViewClick() {
-    m_context.ui.openWithDesktop(QDir::fromNativeSeparators(edtAppData->text()));
+    m_context.ui.openWithDesktop(QDir::fromNativeSeparators(edtAppData->text()),
+                                 DesktopHandler::FileManager);
 }
 
 void TfrmSettings::bbtnDefaultClick() {

@@ -307,6 +307,16 @@ private slots:
                  rig.root.filePath("archive"));
     }
 
+    // View shows the data folder as typed, and asks for a file manager to show it.
+    void viewShowsTheDataFolder() {
+        DialogRig rig;
+        TfrmSettings& form = rig.open();
+        form.edtAppData->setText(rig.root.filePath("elsewhere"));
+        rig.button(&form, "bbtnView")->click();
+        QCOMPARE(rig.ui.opened, QStringList{rig.root.filePath("elsewhere")});
+        QCOMPARE(rig.ui.openedWith, QList<DesktopHandler>{DesktopHandler::FileManager});
+    }
+
     // No keeps the dialog open but saves in the current folder; Yes moves: lists copied, the
     // settings written there, the registry naming it.
     void dataFolderMove() {
