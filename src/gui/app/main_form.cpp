@@ -457,8 +457,7 @@ void TfrmMainForm::loadStartupSettings() {
 }
 
 void TfrmMainForm::applySettingsToWindow() {
-    m_localList.setColumnCaption(ColMiscField1, m_settings.MiscField1);
-    m_localList.setColumnCaption(ColMiscField2, m_settings.MiscField2);
+    showSettingTexts();
     if (m_settings.FMS)
         m_localList.setColumnCaption(ColPatientNo, tr("Consultant ID"));
     resize(m_settings.Width, m_settings.Height);
@@ -471,7 +470,6 @@ void TfrmMainForm::applySettingsToWindow() {
     }
     m_local.report->header()->resizeSection(ColFileName, m_settings.List1Col1Width);
     m_server.report->header()->resizeSection(ColFileName, m_settings.List2Col1Width);
-    ConnectButton->setToolTip(tr("Connect to ") + m_settings.Host);
     // The server list has no rows yet; its first header click reverses the saved direction.
     SetSortState(m_serverList, m_settings.Ascending2 != 0, m_settings.CurSort2);
 }
