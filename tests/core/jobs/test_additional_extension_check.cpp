@@ -16,47 +16,23 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("field");   // empty: both kept
         QTest::addColumn<QString>("claimed"); // the job's extension the refusal names
-        QTest::newRow("defaults") << ".aif"
-                                  << ".wma"
-                                  << ""
-                                  << "";
-        QTest::newRow("none") << ""
-                              << ""
-                              << ""
-                              << "";
-        QTest::newRow("a document's") << ".docx"
-                                      << ".wma"
-                                      << "edtAddlExt1"
-                                      << ".docx";
-        QTest::newRow("begins with a document's") << ".aif"
-                                                  << ".docq"
-                                                  << "edtAddlExt2"
-                                                  << ".doc";
-        QTest::newRow("another document's") << ".wpd"
-                                            << ""
-                                            << "edtAddlExt1"
-                                            << ".wpd";
-        QTest::newRow("a header's") << ".hdr"
-                                    << ""
-                                    << "edtAddlExt1"
-                                    << ".hdr";
-        QTest::newRow("begins with a header's") << ""
-                                                << ".hdrx"
-                                                << "edtAddlExt2"
-                                                << ".hdr";
+        const auto row = [](const char* name, const char* first, const char* second,
+                            const char* field, const char* claimed) {
+            QTest::newRow(name) << QString(first) << QString(second) << QString(field)
+                                << QString(claimed);
+        };
+        row("defaults", ".aif", ".wma", "", "");
+        row("none", "", "", "", "");
+        row("a document's", ".docx", ".wma", "edtAddlExt1", ".docx");
+        row("begins with a document's", ".aif", ".docq", "edtAddlExt2", ".doc");
+        row("another document's", ".wpd", "", "edtAddlExt1", ".wpd");
+        row("the program's own document's", ".odt", "", "edtAddlExt1", ".odt");
+        row("a header's", ".hdr", "", "edtAddlExt1", ".hdr");
+        row("begins with a header's", "", ".hdrx", "edtAddlExt2", ".hdr");
         // Only the start of a document extension: no job's file ends so.
-        QTest::newRow("start of a document's") << ".do"
-                                               << ".wp"
-                                               << ""
-                                               << "";
-        QTest::newRow("same first letter") << ".dct"
-                                           << ".webm"
-                                           << ""
-                                           << "";
-        QTest::newRow("start of a header's") << ".hd"
-                                             << ""
-                                             << ""
-                                             << "";
+        row("start of a document's", ".do", ".wp", "", "");
+        row("same first letter", ".dct", ".webm", "", "");
+        row("start of a header's", ".hd", "", "", "");
     }
     void claimedExtensionsAreRefused() {
         QFETCH(QString, first);
