@@ -5,6 +5,7 @@
 #include "gui/app/application_identity.h"
 #include "gui/app/core_dumps.h"
 #include "gui/app/data_folder_start.h"
+#include "gui/app/information_options.h"
 #include "gui/app/main_form.h"
 #include "gui/app/single_instance.h"
 
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
     pv::refuseCoreDumps();
+    if (const std::optional<int> answered = pv::answerInformationOptions(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     pv::setApplicationIdentity();
 

@@ -25,6 +25,7 @@ QTextStream& errors() {
 void printUsage(QTextStream& out) {
     out << "Usage: parlevox-permfile encrypt PERM_DAT ENC_PRM\n"
            "       parlevox-permfile decrypt ENC_PRM PERM_DAT\n"
+           "       parlevox-permfile --help | --version\n"
            "\n"
            "The pass phrase (the clients' PermFileKey setting, 1 to 255 bytes) is taken from\n"
            "the environment variable "
@@ -72,6 +73,11 @@ int main(int argc, char* argv[]) {
         (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
         QTextStream out(stdout);
         printUsage(out);
+        return kSuccess;
+    }
+    if (arguments.size() == 1 &&
+        (arguments[0] == QLatin1String("--version") || arguments[0] == QLatin1String("-v"))) {
+        QTextStream(stdout) << "parlevox-permfile " << PARLEVOX_VERSION << "\n";
         return kSuccess;
     }
     const bool encrypting = !arguments.isEmpty() && arguments[0] == QLatin1String("encrypt");

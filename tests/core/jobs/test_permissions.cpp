@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,7 @@ QString toolPath() {
 struct ToolRun {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
 };
 
 // Runs the tool in a session of its own, so it has no terminal to ask on.
@@ -61,7 +63,7 @@ ToolRun runTool(const QStringList& arguments, const QString& key) {
     process.start(toolPath(), arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), process.readAllStandardError()};
+    return {process.exitCode(), process.readAllStandardError(), process.readAllStandardOutput()};
 }
 
 } // namespace
@@ -299,6 +301,26 @@ private slots:
                                  serverCopy("tool.prm")),
                  PermissionResult::Found);
         QCOMPARE(downloadLimit(permissions.userRecord), 4);
+    }
+
+    // Asked for help or its version, the tool answers on standard output and needs no key.
+    void toolInformation_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("--help") << "--help"
+                                << "^Usage: parlevox-permfile encrypt (.|\\n)*--version";
+        QTest::newRow("--version") << "--version"
+                                   << "^parlevox-permfile \\d+(\\.\\d+)+\\n$";
+        QTest::newRow("-v") << "-v"
+                            << "^parlevox-permfile \\d+(\\.\\d+)+\\n$";
+    }
+    void toolInformation() {
+        QFETCH(QString, option);
+        QFETCH(QString, answer);
+        const ToolRun run = runTool({option}, QString());
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY2(QRegularExpression(answer).match(QString::fromUtf8(run.output)).hasMatch(),
+                 run.output.constData());
     }
 
     void toolRefusals_data() {

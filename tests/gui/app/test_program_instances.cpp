@@ -1,12 +1,13 @@
 // Starts the real program twice: the second start of the same session hands over to the first
 // and ends with 0, also without a runtime folder; a start of another session on the same data
 // folder is refused. The running program allows no core file, and removes what a killed merge
-// left.
+// left. --help and --version answer without a display.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,6 +161,40 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
+    }
+
+    // Asked from a terminal or by a packaging check, where there is no display: the answer on
+    // standard output, exit status 0, and no data folder made.
+    void informationOptionsNeedNoDisplay_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("--help") << "--help"
+                                << "^Usage: parlevox \\[OPTION\\]\n(.|\n)*--version";
+        QTest::newRow("-h") << "-h"
+                            << "^Usage: parlevox ";
+        QTest::newRow("--version") << "--version"
+                                   << "^parlevox \\d+(\\.\\d+)+\n$";
+        QTest::newRow("-v") << "-v"
+                            << "^parlevox \\d+(\\.\\d+)+\n$";
+    }
+    void informationOptionsNeedNoDisplay() {
+        QFETCH(QString, option);
+        QFETCH(QString, answer);
+        QTemporaryDir home;
+        QVERIFY(prepareHome(home.path()));
+        QProcessEnvironment env = environmentFor(home.path());
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(display);
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(this->program(), {option});
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(QRegularExpression(answer).match(output).hasMatch(), qPrintable(output));
+        QVERIFY(!QFileInfo::exists(home.filePath(".local/share/Corvantek")));
     }
 };
 
