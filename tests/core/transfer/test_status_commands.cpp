@@ -43,6 +43,13 @@ QString documentOf(const QString& job) {
     return DerivedDocumentName(job, Me, false, QStringLiteral("Report"), QStringLiteral(".doc"));
 }
 
+QString localCopyNote(const QString& localCopy) {
+    return "\n\nThis job also has a local copy (" + localCopy +
+           ").  The next synchronisation sets the server back to the status of the local "
+           "copy.\n\nYes: change to New and remove the local copy.\nNo: change to New and keep "
+           "the local copy.\nCancel: change nothing.";
+}
+
 } // namespace
 
 class StatusCommandsTest : public QObject {
@@ -54,7 +61,9 @@ private slots:
     void completedOrDownloaded();
     void refusedWhileTransferRuns();
     void changeToNew();
+    void changeToNewRemovesLocalCopy();
     void markForQa();
+    void markForQaWithoutAnyDocument();
 
 private:
     QString onServer(const QString& name) const { return m_server.root() + "/type3/" + name; }
@@ -142,7 +151,8 @@ void StatusCommandsTest::refusedWhileTransferRuns() {
 }
 
 // The user's own job gets the short question, another user's the long one and keeps its code;
-// a job that is also local is renamed back to the local status by the next synchronisation.
+// a job that is also local says so, and when the user keeps the local copy the next
+// synchronisation renames the server job back to the local status.
 void StatusCommandsTest::changeToNew() {
     const QString own = jobName("D~", 1, Me);
     const QString others = jobName("D ", 2, Other);
@@ -166,14 +176,16 @@ void StatusCommandsTest::changeToNew() {
 
     r->serverList.setAllSelected(false);
     r->serverList.setSelected(othersRow, true);
-    r->ui.answers = {Yes};
+    r->ui.answers = {No}; // change, and keep the local copy
     pmnuChangetoNewClick(r->context);
     const QString othersNew = jobName("N ", 2, Other);
     QCOMPARE(r->ui.messageTexts().last(),
              "This file was accessed by a user with a different user ID.  Are you sure you wish "
              "to change the status of " +
-                 others + " to New?");
+                 others + " to New?" + localCopyNote(others));
+    QCOMPARE(r->ui.messages.last().buttons, Yes | No | Cancel);
     QCOMPARE(filesIn(m_server.root() + "/type3"), sorted({ownNew, othersNew}));
+    QCOMPARE(filesIn(r->dataPath("Type3")), QStringList{others});
 
     SyncServerNames(r->context); // as the next connect does
     QCOMPARE(filesIn(m_server.root() + "/type3"), sorted({ownNew, others}));
@@ -188,8 +200,47 @@ void StatusCommandsTest::changeToNew() {
     QCOMPARE(r->serverList.caption(ownRow), ownNew);
 }
 
+// Yes removes the local copy once the server job is New, as Delete Selected Files would: a copy
+// whose document the server holds goes with it, one whose document is only local stays and the
+// user is told why. Cancel changes nothing.
+void StatusCommandsTest::changeToNewRemovesLocalCopy() {
+    const QString uploaded = jobName("U ", 1, Me);
+    const QString unsent = jobName("D ", 2, Me);
+    for (const QString& job : {uploaded, unsent})
+        QVERIFY(writeBytes(onServer(job), "voice"));
+    QVERIFY(writeBytes(onServer(documentOf(uploaded)), "report"));
+    const auto r = rig({uploaded, unsent}, {documentOf(uploaded), documentOf(unsent)});
+    QVERIFY(r);
+
+    r->serverList.setSelected(rowNamed(r->serverList, unsent), true);
+    r->ui.answers = {Cancel};
+    pmnuChangetoNewClick(r->context);
+    QCOMPARE(r->ui.messageTexts(), QStringList{"Do you wish to change the status of " + unsent +
+                                               " to New?" + localCopyNote(unsent)});
+    QCOMPARE(filesIn(m_server.root() + "/type3"), sorted({uploaded, unsent, documentOf(uploaded)}));
+
+    r->ui.answers = {Yes};
+    pmnuChangetoNewClick(r->context);
+    QCOMPARE(filesIn(m_server.root() + "/type3"),
+             sorted({uploaded, jobName("N ", 2, Me), documentOf(uploaded)}));
+    QCOMPARE(filesIn(r->dataPath("Type3")), sorted({uploaded, unsent}));
+    QVERIFY(r->ui.messageTexts().last().contains("\"" + documentOf(unsent) +
+                                                 "\" is not on the FTP server."));
+
+    r->serverList.setAllSelected(false);
+    r->serverList.setSelected(rowNamed(r->serverList, uploaded), true);
+    r->ui.answers = {Yes};
+    pmnuChangetoNewClick(r->context);
+    QCOMPARE(filesIn(r->dataPath("Type3")), QStringList{unsent});
+    QCOMPARE(filesIn(r->dataPath("Documents")), QStringList{documentOf(unsent)});
+    QCOMPARE(r->localList.count(), 1);
+    QCOMPARE(filesIn(m_server.root() + "/type3"),
+             sorted({jobName("N ", 1, Me), jobName("N ", 2, Me), documentOf(uploaded)}));
+}
+
 // Each selected job's document is marked P and the job M, also on the server; a job without a
-// document is named and passed over; a document that cannot be renamed is logged.
+// document is named before the question and passed over; a document that cannot be renamed is
+// logged.
 void StatusCommandsTest::markForQa() {
     const QString first = jobName("A ", 1, Me);
     const QString bare = jobName("A ", 2, Me);
@@ -205,8 +256,10 @@ void StatusCommandsTest::markForQa() {
 
     pmnuMarkQAClick(r->context);
 
-    QCOMPARE(r->ui.messageTexts(), (QStringList{"Do you wish to mark the selected files for QA?",
-                                                "Could not find attachment for " + bare}));
+    QCOMPARE(r->ui.messageTexts(), (QStringList{"Could not find attachment for " + bare +
+                                                    "\n\nA job without a document is not "
+                                                    "marked for QA.",
+                                                "Do you wish to mark the selected files for QA?"}));
     QCOMPARE(filesIn(r->dataPath("Documents")),
              sorted({u'P' + documentOf(first).mid(1), documentOf(blocked)}));
     QVERIFY(r->log.contains("Error marking document for QA: Documents\\" + documentOf(blocked)));
@@ -214,6 +267,24 @@ void StatusCommandsTest::markForQa() {
              sorted({jobName("M ", 1, Me), bare, jobName("M ", 3, Me)}));
     QCOMPARE(filesIn(m_server.root() + "/type3"),
              sorted({jobName("M ", 1, Me), bare, jobName("M ", 3, Me)}));
+}
+
+// Without any document among the selected jobs there is nothing to ask: the user is told why.
+void StatusCommandsTest::markForQaWithoutAnyDocument() {
+    const QString first = jobName("A ", 1, Me);
+    const QString second = jobName("A ", 2, Me);
+    const auto r = rig({first, second});
+    QVERIFY(r);
+    r->localList.setAllSelected(true);
+    r->ui.answers = {Yes, Yes};
+
+    pmnuMarkQAClick(r->context);
+
+    QCOMPARE(r->ui.messageTexts(),
+             QStringList{"Could not find attachment for " + first +
+                         "\nCould not find attachment for " + second +
+                         "\n\nA job without a document is not marked for QA."});
+    QCOMPARE(filesIn(r->dataPath("Type3")), sorted({first, second}));
 }
 
 QTEST_GUILESS_MAIN(StatusCommandsTest)
