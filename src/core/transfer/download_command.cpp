@@ -147,6 +147,8 @@ void transferJobs(ConnectionContext& context, const std::vector<int>& rows) {
     const int limit = downloadLimit(context.permissions.userRecord);
     // A Cancel left over from an interrupted transfer must not end this one before it starts.
     context.cancelFlags.transferCancel = false;
+    // Each downloaded job is added selected: the selection shows what this download brought.
+    context.localStore.localList.setAllSelected(false);
     TransferCount count{0, int(rows.size())};
     QStringList keptBeside;
     for (const int row : rows) {

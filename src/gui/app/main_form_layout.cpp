@@ -205,9 +205,9 @@ void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
     pane.names->setWrapping(true);
     pane.names->setResizeMode(QListView::Adjust);
     setUpJobView(pane.names);
-    // The selection summary follows every selection the user makes, however it is made.
+    // The selection summary follows every change of the selection, whoever makes it.
     auto* sync = new JobSelectionSync(*pane.model, *pane.report->selectionModel(), pane.stack);
-    connect(sync, &JobSelectionSync::selectionChangedInView, this,
+    connect(sync, &JobSelectionSync::selectionChanged, this,
             [this, &pane] { ListView1Click(pane); });
 
     pane.stack->addWidget(pane.report);

@@ -4,6 +4,9 @@
 
 #include <QItemSelectionModel>
 
+#include <algorithm>
+#include <vector>
+
 namespace pv {
 
 JobSelectionSync::JobSelectionSync(JobTableModel& model, QItemSelectionModel& selection,
@@ -39,12 +42,12 @@ void JobSelectionSync::viewToList() {
     for (int row = 0; row < list.count(); ++row)
         list.setSelected(row, m_selection.isRowSelected(row));
     m_copying = false;
-    emit selectionChangedInView();
+    emit selectionChanged();
 }
 
 void JobSelectionSync::listToView() {
     m_scheduled = false;
-    if (m_copying)
+    if (m_copying || viewShowsListSelection())
         return;
     m_copying = true;
     const JobList& list = m_model.jobList();
@@ -62,6 +65,15 @@ void JobSelectionSync::listToView() {
     }
     m_selection.select(selection, QItemSelectionModel::ClearAndSelect);
     m_copying = false;
+    emit selectionChanged();
+}
+
+bool JobSelectionSync::viewShowsListSelection() const {
+    std::vector<int> viewRows;
+    for (const QModelIndex& index : m_selection.selectedRows())
+        viewRows.push_back(index.row());
+    std::sort(viewRows.begin(), viewRows.end());
+    return viewRows == m_model.jobList().selectedRows();
 }
 
 } // namespace pv

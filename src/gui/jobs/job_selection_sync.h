@@ -17,14 +17,15 @@ public:
                      QObject* parent = nullptr);
 
 signals:
-    // The user changed the selection in the view (a click, the keys, Ctrl+A); not sent when a
-    // core routine selects rows or the rows are replaced.
-    void selectionChangedInView();
+    // The selected rows changed, however: the user in the view (a click, the keys, Ctrl+A), or a
+    // core routine (a download, Find) or new rows in the list.
+    void selectionChanged();
 
 private:
     void viewToList();
     void scheduleListToView();
     void listToView();
+    bool viewShowsListSelection() const;
 
     JobTableModel& m_model;
     QItemSelectionModel& m_selection;

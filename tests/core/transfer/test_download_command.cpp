@@ -54,6 +54,7 @@ private slots:
     void initTestCase();
     void init();
     void downloadAllNew();
+    void downloadReplacesTheLocalSelection();
     void selectedJob_data();
     void selectedJob();
     void nameShorterThanAJobIsRefused_data();
@@ -197,6 +198,26 @@ void DownloadCommandTest::downloadAllNew() {
     QVERIFY(!r->ui.progressVisible);
     QVERIFY(r->ui.serverListEnabled);
     QVERIFY(r->ui.connectButtonEnabled);
+}
+
+// The local list then shows what the download brought, not what was selected before it.
+void DownloadCommandTest::downloadReplacesTheLocalSelection() {
+    QVERIFY(writeBytes(onServer(jobName("N ", 5, NoOne)), "new voice"));
+    const auto r = connectedRig(m_server);
+    QVERIFY(r);
+    const QString earlier = jobName("D ", 4, Me);
+    QVERIFY(writeBytes(r->dataPath("Type3/" + earlier), "earlier download"));
+    LoadLocalFiles(r->localStore, "Type3/" + earlier);
+    QCOMPARE(r->localList.selectedCount(), 1);
+    r->ui.answers = {Yes};
+
+    mnuDnldNewFilesClick(r->context);
+
+    QStringList selected;
+    for (const int row : r->localList.selectedRows())
+        selected << r->localList.caption(row);
+    QCOMPARE(selected, QStringList{jobName("D ", 5, Me)});
+    QCOMPARE(r->localList.count(), 2);
 }
 
 void DownloadCommandTest::selectedJob_data() {

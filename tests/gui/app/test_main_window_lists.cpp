@@ -141,6 +141,23 @@ private slots:
         QCOMPARE(statusTexts(form).value(0), QString("30 job(s) selected (30 Total)"));
     }
 
+    // A routine that selects rows (a download, Find) or adds a selected row: the summary
+    // follows without a click.
+    void routineSelectionShowsInTheSummary() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        JobList& list = form.localList();
+        list.setSelected(0, true);
+        list.setSelected(1, true);
+        QTRY_COMPARE(statusTexts(form).value(0), QString("2 job(s) selected (30 Total)"));
+        JobRow added = list.row(2);
+        added.selected = true;
+        list.appendRow(added);
+        QTRY_COMPARE(statusTexts(form).value(0), QString("3 job(s) selected (31 Total)"));
+        list.setAllSelected(false);
+        QTRY_COMPARE(statusTexts(form).value(0), QString("0 job(s) selected (31 Total)"));
+    }
+
     // A click where there is no row still shows the summary: nothing selected.
     void clickOnAnEmptyListShowsNothingSelected() {
         TfrmMainForm form(enterDataFolder().path);
