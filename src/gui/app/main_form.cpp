@@ -21,6 +21,7 @@
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
 #include "gui/app/local_files_splitter.h"
+#include "gui/app/window_while_editing.h"
 #include "gui/companions/login_form.h"
 #include "gui/companions/tips_window.h"
 #include "gui/reports/status_window.h"
@@ -135,10 +136,7 @@ void TfrmMainForm::setProgressBarPosition(int percent) {
 }
 
 void TfrmMainForm::restoreAndRaise() {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
+    restoreAndActivate(*this);
 }
 
 void TfrmMainForm::showEvent(QShowEvent* event) {

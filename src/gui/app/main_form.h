@@ -183,7 +183,6 @@ private:
     void addDocumentPopupItems(QMenu* localPopup);
     TfrmNewDoc& newDocumentForm();
     WordProcessor& wordProcessor();
-    void minimiseWhenOpened(const QString& document);
     int showNewDocumentDialog(bool createDocument);
     void createCustomReportActions();
     void createAttachmentActions();

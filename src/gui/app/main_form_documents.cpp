@@ -11,12 +11,12 @@
 #include "core/settings/private_files.h"
 #include "core/transfer/connection_context.h"
 #include "gui/app/main_form.h"
+#include "gui/app/window_while_editing.h"
 #include "gui/documents/new_doc_form.h"
 #include "gui/ui/qt_user_interface.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -84,7 +84,9 @@ TfrmNewDoc& TfrmMainForm::newDocumentForm() {
             &wordProcessor(),
             &m_cancelFlags.busyCancel,
             [this](const QString& line) { writeLog(line); },
-            [this](const QString& document) { minimiseWhenOpened(document); },
+            [this](const QString& document) {
+                minimiseWhileEditing(*this, wordProcessor(), document);
+            },
             [this](NewDocumentServices::ListTab tab) { showSettingsListTab(int(tab)); }};
         m_newDoc = new TfrmNewDoc(std::move(services), this);
     }
@@ -100,29 +102,6 @@ WordProcessor& TfrmMainForm::wordProcessor() {
             m_settings, [this](const QString& line) { writeLog(line); }, work);
     }
     return *m_wordProcessor;
-}
-
-// The program's own window goes out of the way once the word processor shows the document.
-void TfrmMainForm::minimiseWhenOpened(const QString& document) {
-    const QString path = QFileInfo(document).absoluteFilePath();
-    auto opened = std::make_shared<QMetaObject::Connection>();
-    auto closed = std::make_shared<QMetaObject::Connection>();
-    const auto forget = [opened, closed] {
-        disconnect(*opened);
-        disconnect(*closed);
-    };
-    *opened = connect(&wordProcessor(), &WordProcessor::documentOpened, this,
-                      [this, path, forget](const QString& shown) {
-                          if (QFileInfo(shown).absoluteFilePath() != path)
-                              return;
-                          forget();
-                          showMinimized();
-                      });
-    *closed = connect(&wordProcessor(), &WordProcessor::documentClosed, this,
-                      [path, forget](const QString& gone) {
-                          if (QFileInfo(gone).absoluteFilePath() == path)
-                              forget();
-                      });
 }
 
 int TfrmMainForm::showNewDocumentDialog(bool createDocument) {
