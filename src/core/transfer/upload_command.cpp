@@ -33,18 +33,35 @@ bool includesSignedJobs(const JobList& list, const std::vector<int>& rows) {
     return false;
 }
 
-void uploadJobs(ConnectionContext& context, const std::vector<int>& rows) {
+QString countOf(int count, const QString& singular) {
+    return QString::number(count) + u' ' + singular +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The line that ends an upload, also one cancelled or failed part-way: what went up.
+QString uploadedLine(int jobs, int documents) {
+    return QStringLiteral("Upload finished:  ") + countOf(jobs, QStringLiteral("job")) +
+           QStringLiteral(" and ") + countOf(documents, QStringLiteral("document")) +
+           QStringLiteral(" uploaded");
+}
+
+// Uploads the jobs in `rows`; the line that names what went up.
+QString uploadJobs(ConnectionContext& context, const std::vector<int>& rows) {
     // A Cancel left over from an interrupted transfer must not end this one before it starts.
     context.cancelFlags.transferCancel = false;
     UploadRun run(context);
     TransferCount count{0, int(rows.size())};
+    int jobsUploaded = 0;
     for (const int row : rows) {
         if (transferCancelled(context.ui, context.cancelFlags))
             break;
         ++count.current;
-        if (run.uploadJob(row, count) == JobUploadResult::EndCommand)
+        const JobUploadResult result = run.uploadJob(row, count);
+        if (result == JobUploadResult::EndCommand)
             break;
+        jobsUploaded += result == JobUploadResult::Uploaded ? 1 : 0;
     }
+    return uploadedLine(jobsUploaded, run.documentsUploaded());
 }
 
 void uploadSelected(ConnectionContext& context, Asking asking) {
@@ -77,9 +94,10 @@ void uploadSelected(ConnectionContext& context, Asking asking) {
     if (rows.empty())
         return;
     showTransfer(ui, TransferSource::LocalList, true);
-    uploadJobs(context, rows);
+    const QString uploaded = uploadJobs(context, rows);
     showTransfer(ui, TransferSource::LocalList, false);
     SyncServerNames(context);
+    ui.setConnectionLine(uploaded);
 }
 
 } // namespace

@@ -212,6 +212,7 @@ JobUploadResult UploadRun::uploadJob(int localRow, TransferCount count) {
             continue;
         if (!uploadAttachment(path, document))
             return failed(UploadFailed + jobName);
+        ++m_documentsUploaded;
     }
 
     const QChar newLetter = uploadedLetter(jobName);

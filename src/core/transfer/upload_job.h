@@ -27,6 +27,8 @@ public:
     explicit UploadRun(ConnectionContext& context);
 
     JobUploadResult uploadJob(int localRow, TransferCount count);
+    // The files from the Documents folder this run has sent so far.
+    int documentsUploaded() const { return m_documentsUploaded; }
 
 private:
     struct JobFiles {
@@ -46,6 +48,7 @@ private:
     JobFileFolder m_documents;
     QHash<QString, std::vector<int>> m_serverRows; // by job identity
     QHash<QString, QStringList> m_serverNames;     // one name listing per folder and command
+    int m_documentsUploaded = 0;
 };
 
 } // namespace pv

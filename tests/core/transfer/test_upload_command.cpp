@@ -246,6 +246,9 @@ void UploadCommandTest::uploadAll() {
     QCOMPARE(filesIn(m_plain.root() + "/type3"),
              sorted({jobName("D ", 3, Me), jobName("Q ", 2, Me), jobName("U ", 1, Me),
                      documentOf(attached, "Report"), documentOf(marked, "Report")}));
+    // The status line ends on what went up, after the server's names were brought in line.
+    QCOMPARE(rig->ui.connectionLines.last(),
+             QStringLiteral("Upload finished:  2 jobs and 2 documents uploaded"));
 }
 
 void UploadCommandTest::uploadAllWithoutNewJobs() {
