@@ -15,7 +15,7 @@ const QString PhysicianRole = QStringLiteral("01");
 
 void noteProblem(QStringList& problems, const NameList& list, const NameListKind& kind) {
     if (!list.problem.isEmpty())
-        problems.append(QStringLiteral("The %1 %2 could not be read: %3. The built-in list is "
+        problems.append(QStringLiteral("The %1 %2 could not be read: %3. An empty list is "
                                        "shown instead.")
                             .arg(kind.title.toLower(), kind.fileName, list.problem));
 }
@@ -42,7 +42,9 @@ NewDocumentLists loadNewDocumentLists(const QString& dataFolder,
     lists.accounts = accounts.names;
     const NameList physicians = readNameList(dataFolder, PhysicianList());
     noteProblem(lists.problems, physicians, PhysicianList());
+    // A physician both listed and in the records is offered once.
     lists.physicians = physicians.names + recordNamesWithRole(permissionList, PhysicianRole);
+    lists.physicians.removeDuplicates();
     return lists;
 }
 

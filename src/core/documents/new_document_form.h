@@ -14,7 +14,7 @@ namespace pv {
 struct NewDocumentLists {
     QStringList reportTypes; // template file names, sorted
     QStringList accounts;
-    QStringList physicians; // DocList.txt (or its built-ins), then the physicians' records
+    QStringList physicians; // DocList.txt, then the physicians' records
     QStringList problems;   // one text for each list file that could not be read
 };
 

@@ -51,19 +51,12 @@ QStringList namesOf(const QByteArray& bytes) {
 } // namespace
 
 const NameListKind& PhysicianList() {
-    static const NameListKind kind{QStringLiteral("DocList.txt"),
-                                   QStringLiteral("Physician List"),
-                                   {"Amadeo Ruvelski", "Brisa Tanquerel", "Corwin Edevane",
-                                    "Delphine Okoroafor", "Emeric Salvatierra", "Fenna Brouwersma",
-                                    "Gideon Haverkamp", "Ilsabet Moranda", "Joaquin Pellerud"}};
+    static const NameListKind kind{QStringLiteral("DocList.txt"), QStringLiteral("Physician List")};
     return kind;
 }
 
 const NameListKind& AccountList() {
-    static const NameListKind kind{
-        QStringLiteral("AcctList.txt"),
-        QStringLiteral("Account List"),
-        {"Rodoziz Erazuve Zarodo", "RIR Arudeveriz", "Raridedavu Vizadade"}};
+    static const NameListKind kind{QStringLiteral("AcctList.txt"), QStringLiteral("Account List")};
     return kind;
 }
 
@@ -71,7 +64,7 @@ NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
     const QString path = listPath(dataFolder, kind);
     const QFileInfo info(path);
     if (!info.exists())
-        return {kind.builtIns, false, {}};
+        return {};
     QFile file(path);
     QString problem;
     if (!info.isFile())
@@ -81,19 +74,20 @@ NameList readNameList(const QString& dataFolder, const NameListKind& kind) {
     else if (!file.open(QIODevice::ReadOnly))
         problem = file.errorString();
     if (!problem.isEmpty())
-        return {kind.builtIns, false, problem};
+        return {{}, false, problem};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {kind.builtIns, false, file.errorString()};
+        return {{}, false, file.errorString()};
     // Saved as "Unicode" by a text editor: a byte-order mark and NULs in the text. The mark's
     // two bytes alone are "ÿþ" in the code page, a name like any other.
     const bool byteOrderMark = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
     if (byteOrderMark && bytes.contains('\0'))
-        return {kind.builtIns, false,
+        return {{},
+                false,
                 QStringLiteral("it is UTF-16 text, and a list must be 8-bit text (Windows-1252)")};
     // Text lists never hold a NUL byte; a file that does is some other kind of file.
     if (bytes.contains('\0'))
-        return {kind.builtIns, false, QStringLiteral("it is not a text file")};
+        return {{}, false, QStringLiteral("it is not a text file")};
     return {namesOf(bytes), true, {}};
 }
 

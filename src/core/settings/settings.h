@@ -58,7 +58,7 @@ struct Settings {
     bool CreateNewDoc = true;
     QString TransInitials = QStringLiteral("XYZ");
     QString DefaultTemplate = QStringLiteral("Discharge Summary.docx");
-    QString DefaultAccount = QStringLiteral("Raridedavu Vizadade");
+    QString DefaultAccount; // none until the user sets one of the listed accounts
     int DefaultVisitDate = 1;
     QString MiscField1 = QStringLiteral("Misc Field 1");
     QString MiscField2 = QStringLiteral("Misc Field 2");

@@ -48,11 +48,9 @@ QStringList sortedWithBlank(QStringList names) {
     return names;
 }
 
-// The names of a list's file; none while there is no file (its built-ins name nobody's jobs) or
-// when the file is no list.
+// The names of a list's file; none while there is no file or when the file is no list.
 QStringList listedNames(const QString& dataFolder, const NameListKind& kind) {
-    const NameList list = readNameList(dataFolder, kind);
-    return list.fromFile && list.problem.isEmpty() ? list.names : QStringList();
+    return readNameList(dataFolder, kind).names;
 }
 
 QComboBox* editableCombo(const QStringList& names, QWidget* parent) {

@@ -116,9 +116,7 @@ void NameListTab::load() {
     const NameList list = readNameList(m_context.dataFolder, listKind());
     m_problem = list.problem;
     lstNames->clear();
-    // The built-ins shown in place of an unreadable file would read as the user's list.
-    if (readable())
-        lstNames->addItems(list.names);
+    lstNames->addItems(list.names);
     showReadState();
     // The account default is named only once the account list has a file of its own.
     if (lblDefault && QFileInfo::exists(QDir(m_context.dataFolder).filePath(listKind().fileName)))
@@ -137,7 +135,7 @@ void NameListTab::showReadState() {
         tr("%1 in the data folder cannot be read: %2.  The list is not shown and nothing is "
            "saved to it, so that the names it holds are not lost.  Correct or remove the file "
            "and press Read Again, or press Start New List to keep the file under another name "
-           "and start the list again from its built-in names.")
+           "and start the list again empty.")
             .arg(listKind().fileName, m_problem));
 }
 
@@ -158,7 +156,7 @@ void NameListTab::btnStartNewListClick() {
     load();
     m_context.ui.showMessage(ShortProductName,
                              tr("The unreadable list was kept as \"%1\" in the data folder.  The "
-                                "list starts again from its built-in names.")
+                                "list starts again empty.")
                                  .arg(keptAs),
                              MessageIcon::Information);
 }
@@ -264,7 +262,7 @@ void NameListTab::btnDownloadClick() {
         return;
     const bool merged = downloadSharedList(*connection, shared(), [this](const QString& copy) {
         const NameList downloaded =
-            readNameList(QFileInfo(copy).path(), NameListKind{QFileInfo(copy).fileName(), {}, {}});
+            readNameList(QFileInfo(copy).path(), NameListKind{QFileInfo(copy).fileName(), {}});
         if (!downloaded.fromFile || !downloaded.problem.isEmpty())
             return ListMerge{};
         ListMerge outcome{true, 0};

@@ -23,7 +23,7 @@ public:
 
     NameListTab(Kind kind, SettingsFormContext& context, QWidget* parent = nullptr);
 
-    // Reads the list file (the built-ins while there is none).
+    // Reads the list file (an empty list while there is none).
     void load();
     QStringList names() const;
     // False while the list file cannot be read: the tab then shows no names and saves nothing.

@@ -1,6 +1,5 @@
-// The physician and account list files: built-ins while a file is missing, the 8-bit text read
-// and written with CR LF, a file that is no list left alone, and the append that creates the
-// file from the built-ins.
+// The physician and account list files: empty while a file is missing, the 8-bit text read and
+// written with CR LF, a file that is no list left alone, and the append that creates the file.
 #include "core/settings/name_lists.h"
 #include "file_contents.h"
 #include "support/file_mode.h"
@@ -23,16 +22,16 @@ class TestNameLists : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void missingFilesGiveTheBuiltIns() {
+    // A fresh data folder has empty lists, and reading them writes nothing.
+    void missingFilesAreEmptyLists() {
         QTemporaryDir data;
-        const NameList accounts = readNameList(data.path(), AccountList());
-        QCOMPARE(accounts.names,
-                 QStringList({"Rodoziz Erazuve Zarodo", "RIR Arudeveriz", "Raridedavu Vizadade"}));
-        QVERIFY(!accounts.fromFile);
-        const NameList physicians = readNameList(data.path(), PhysicianList());
-        QCOMPARE(physicians.names.size(), 9);
-        QVERIFY(physicians.problem.isEmpty());
-        QVERIFY(!QFile::exists(path(data, PhysicianList())));
+        for (const NameListKind* kind : {&AccountList(), &PhysicianList()}) {
+            const NameList list = readNameList(data.path(), *kind);
+            QCOMPARE(list.names, QStringList());
+            QVERIFY(!list.fromFile);
+            QVERIFY(list.problem.isEmpty());
+            QVERIFY(!QFile::exists(path(data, *kind)));
+        }
     }
 
     void readsEightBitLinesWithoutBlanks() {
@@ -69,22 +68,20 @@ private slots:
         QCOMPARE(list.names, names);
     }
 
-    // A physician added while there is no file yet creates it: the built-ins, then the name.
-    void appendCreatesTheFileFromTheBuiltIns() {
+    // A physician added while there is no file yet creates it, holding that name alone.
+    void appendCreatesTheFile() {
         QTemporaryDir data;
         QVERIFY(appendToNameList(data.path(), PhysicianList(), QString::fromUtf8(" Zoë Ortiz ")));
-        const QByteArray written = readFile(path(data, PhysicianList()));
-        QVERIFY(written.startsWith(PhysicianList().builtIns.first().toLatin1() + "\r\n"));
-        QVERIFY(written.endsWith("\r\nZo\xeb Ortiz\r\n"));
+        QCOMPARE(readFile(path(data, PhysicianList())), QByteArray("Zo\xeb Ortiz\r\n"));
         QCOMPARE(fileMode(path(data, PhysicianList())), 0600);
-        QCOMPARE(readNameList(data.path(), PhysicianList()).names.size(), 10);
 
         QVERIFY(appendToNameList(data.path(), PhysicianList(), "Next One"));
-        QCOMPARE(readNameList(data.path(), PhysicianList()).names.last(), QString("Next One"));
+        QCOMPARE(readNameList(data.path(), PhysicianList()).names,
+                 QStringList({QString::fromUtf8("Zoë Ortiz"), "Next One"}));
     }
 
     // A file that is no list (UTF-16, binary, far too large, unreadable) is reported, shown as
-    // the built-ins, and never written over: neither by an append nor by a save of the whole
+    // an empty list, and never written over: neither by an append nor by a save of the whole
     // list. Kept under another name, it makes way for a new list and keeps its bytes.
     void fileThatIsNoListIsLeftAlone_data() {
         QTest::addColumn<QByteArray>("content");
@@ -114,7 +111,7 @@ private slots:
         const NameList list = readNameList(data.path(), PhysicianList());
         QVERIFY(!list.problem.isEmpty());
         QVERIFY2(list.problem.contains(problem), qPrintable(list.problem));
-        QCOMPARE(list.names, PhysicianList().builtIns);
+        QCOMPARE(list.names, QStringList());
         QString error;
         QVERIFY(!appendToNameList(data.path(), PhysicianList(), "Someone", &error));
         QVERIFY(!error.isEmpty());

@@ -108,6 +108,7 @@ private slots:
         QVERIFY(form.serverList().count() > 0);
         Answerer answers;
         QStringList physicians;
+        QVERIFY(test::writeBytes(QDir(m_data).filePath("DocList.txt"), "Ann Lee\r\n"));
         onSettingsDialog(form, [&](TfrmSettings& dialog) {
             button(dialog.tabPhysicians, "btnDownload")->click();
             physicians = dialog.physicians();
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(QFile::exists(QDir(m_data).filePath("Templates/Discharge Summary.docx")));
         QVERIFY(answers.texts.contains("Discharge Summary.docx was downloaded."));
         QVERIFY(answers.texts.contains("Physician list successfully downloaded."));
-        QVERIFY(physicians.contains("Amadeo Ruvelski")); // a built-in kept
+        QVERIFY(physicians.contains("Ann Lee")); // the client's own name kept
         for (const QString& name :
              QString::fromLatin1(test::readBytes(m_serverRoot + "/templates/DocList.txt"))
                  .split("\r\n", Qt::SkipEmptyParts))

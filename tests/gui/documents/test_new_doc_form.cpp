@@ -11,6 +11,7 @@
 #include "core/ui/job_columns.h"
 #include "core/ui/job_list.h"
 #include "gui/documents/new_doc_form.h"
+#include "support/file_bytes.h"
 #include "support/gui/screenshot.h"
 #include "support/recording_writer.h"
 #include "support/scripted_ui.h"
@@ -125,16 +126,32 @@ private slots:
         QCOMPARE(d.windowTitle(), QString("Create New Word Document"));
         QCOMPARE(d.txtVisitDate->text(), visitDate);
         QCOMPARE(d.cboDictatingPhysician->currentText(), dictator);
-        QCOMPARE(d.cboAccount->currentText(), QString("Raridedavu Vizadade"));
+        // A fresh data folder: no account chosen or listed.
+        QCOMPARE(d.cboAccount->currentText(), QString());
+        QCOMPARE(d.cboAccount->count(), 0);
         QCOMPARE(d.cboReportType->currentText(), Template);
         QCOMPARE(d.lblReportDate->text(), today(0));
         QCOMPARE(d.txtTransInitials->text(), QString("QRS"));
         QCOMPARE(d.lblVoiceFile->text(), job);
         QCOMPARE(d.lblVoiceSize->text(), QString("120KB"));
-        // The physicians' records follow the list's own names.
-        QCOMPARE(d.cboAttendingPhysician->itemText(d.cboAttendingPhysician->count() - 1),
-                 QString("Dr. Vera Lindqvist"));
-        QCOMPARE(d.cboAttendingPhysician->count(), PhysicianList().builtIns.size() + 1);
+        // No physician list yet: the physicians' records alone.
+        QCOMPARE(d.cboAttendingPhysician->count(), 1);
+        QCOMPARE(d.cboAttendingPhysician->itemText(0), QString("Dr. Vera Lindqvist"));
+    }
+
+    // The physicians' records follow the list's own names; one already listed is not repeated.
+    void physiciansListedThenFromTheRecords() {
+        Fixture f("D~07240015_100210045107.wav");
+        QVERIFY(
+            test::writeBytes(f.data.filePath("DocList.txt"), "Dr. Vera Lindqvist\r\nAnn Lee\r\n"));
+        f.permissions.append(permissionRecord("10022", "Dr. Tomas Quill", "01"));
+        f.open(true);
+        for (QComboBox* list : {f.dialog->cboDictatingPhysician, f.dialog->cboAttendingPhysician}) {
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->itemText(i);
+            QCOMPARE(shown, QStringList({"Dr. Vera Lindqvist", "Ann Lee", "Dr. Tomas Quill"}));
+        }
     }
 
     // With a header the row's values stand and only blanks take defaults.
@@ -148,11 +165,12 @@ private slots:
         values[HdrPatientLastName] = "Smith";
         values[HdrVisitDate] = "01/02/2024";
         f.setHeaderColumns(values);
+        f.settings.DefaultAccount = "Beta Clinic";
         f.open(true);
         QCOMPARE(f.dialog->cboReportType->currentText(), QString("History and Physical.docx"));
         QCOMPARE(f.dialog->txtPatientLastName->text(), QString("Smith"));
         QCOMPARE(f.dialog->txtVisitDate->text(), QString("01/02/2024"));
-        QCOMPARE(f.dialog->cboAccount->currentText(), QString("Raridedavu Vizadade"));
+        QCOMPARE(f.dialog->cboAccount->currentText(), QString("Beta Clinic"));
         QVERIFY(test::saveScreenshot(*f.dialog, "new_document_dialog.png"));
     }
 
@@ -231,8 +249,7 @@ private slots:
             QVERIFY(!QFile::exists(file));
             return;
         }
-        QCOMPARE(read(file),
-                 (kind.builtIns + QStringList{"Zoe Ortiz"}).join("\r\n").toLatin1() + "\r\n");
+        QCOMPARE(read(file), QByteArray("Zoe Ortiz\r\n"));
         for (QComboBox* shown : {d.cboDictatingPhysician, d.cboAttendingPhysician})
             QCOMPARE(shown->findText("Zoe Ortiz") >= 0, physician);
         QCOMPARE(d.cboAccount->findText("Zoe Ortiz") >= 0, !physician);
@@ -244,7 +261,7 @@ private slots:
         QCOMPARE(f.ui.messages.size(), 1);
     }
 
-    // A physician list file that is no text: the built-ins are shown, the file is kept.
+    // A physician list file that is no text: an empty list is shown, the file is kept.
     // Enter is OK with the values shown, from any field, the editable lists included: the job's
     // account is never swapped for another entry of the list.
     void enterAcceptsTheValuesShown_data() {
@@ -281,6 +298,7 @@ private slots:
         values[HdrDictatingPhysician] = "Dr. Vera Lindqvist";
         QVERIFY(writeHeaderFile(header, values));
         f.setHeaderColumns(values);
+        f.settings.DefaultAccount = "Beta Clinic";
         f.open(true);
         TfrmNewDoc& d = *f.dialog;
         const QHash<QString, QWidget*> fields{{"cboAccount", d.cboAccount},
@@ -331,7 +349,9 @@ private slots:
         f.open(true);
         QCOMPARE(f.ui.messages.size(), 1);
         QVERIFY(f.ui.messages[0].text.contains("DocList.txt"));
-        QCOMPARE(f.dialog->cboDictatingPhysician->itemText(0), PhysicianList().builtIns[0]);
+        QVERIFY(f.ui.messages[0].text.contains("An empty list is shown instead."));
+        QCOMPARE(f.dialog->cboDictatingPhysician->count(), 1);
+        QCOMPARE(f.dialog->cboDictatingPhysician->itemText(0), QString("Dr. Vera Lindqvist"));
     }
 
     void checksKeepItOpenOnTheField() {

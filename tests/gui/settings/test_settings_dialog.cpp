@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::newRow("listed, not first") << "Beta Clinic"
                                            << "Beta Clinic";
-        QTest::newRow("no longer listed") << "Raridedavu Vizadade"
+        QTest::newRow("no longer listed") << "Gamma Clinic"
                                           << "";
     }
     void defaultAccountIsOnlyWhatTheUserChose() {
@@ -401,23 +401,26 @@ private slots:
         QVERIFY(!QFile::exists(rig.data + "Templates/B.docx"));
     }
 
-    // Built-ins reach the file at the first save, sorted, CR LF; a name present is ignored and
-    // a name with a line break refused; the last account stays, the last physician may go.
+    // A fresh data folder's lists are empty; names reach the file sorted, CR LF; a name present
+    // is ignored and a name with a line break refused; the last account stays, the last physician
+    // may go.
     void nameListTabs() {
         DialogRig rig;
         TfrmSettings& form = rig.open();
+        QCOMPARE(form.accounts(), QStringList());
+        QCOMPARE(form.physicians(), QStringList());
         QVERIFY(!QFile::exists(rig.data + "AcctList.txt"));
         QCOMPARE(form.tabAccounts->lblDefault->text(), QStringLiteral("Default:"));
         QWidget* accounts = form.tabAccounts;
-        rig.ui.textAnswers = {QStringLiteral("Acme, \"North\"")};
+        rig.ui.textAnswers = {QStringLiteral("Beta Clinic"), QStringLiteral("Acme, \"North\"")};
+        rig.button(accounts, "bbtnAdd")->click();
         rig.button(accounts, "bbtnAdd")->click();
         QCOMPARE(readBytes(rig.data + "AcctList.txt"),
-                 QByteArray("Acme, \"North\"\r\nRaridedavu Vizadade\r\nRIR Arudeveriz\r\n"
-                            "Rodoziz Erazuve Zarodo\r\n"));
-        rig.ui.textAnswers = {QStringLiteral("rir arudeveriz"), QStringLiteral("Bad\nName")};
+                 QByteArray("Acme, \"North\"\r\nBeta Clinic\r\n"));
+        rig.ui.textAnswers = {QStringLiteral("beta clinic"), QStringLiteral("Bad\nName")};
         rig.button(accounts, "bbtnAdd")->click();
         rig.button(accounts, "bbtnAdd")->click();
-        QCOMPARE(form.accounts().size(), 4);
+        QCOMPARE(form.accounts().size(), 2);
         QVERIFY(rig.ui.messageTexts().last().startsWith("A name must be one line"));
 
         while (form.accounts().size() > 1) {
@@ -431,6 +434,9 @@ private slots:
         QCOMPARE(form.accounts().size(), 1);
 
         QWidget* physicians = form.tabPhysicians;
+        rig.ui.textAnswers = {QStringLiteral("Ann Lee")};
+        rig.button(physicians, "bbtnAdd")->click();
+        QCOMPARE(readBytes(rig.data + "DocList.txt"), QByteArray("Ann Lee\r\n"));
         while (!form.physicians().isEmpty()) {
             form.tabPhysicians->lstNames->setCurrentRow(0);
             rig.ui.answers = {Yes};
@@ -490,11 +496,9 @@ private slots:
         QVERIFY2(rig.ui.messageTexts().value(0).contains("AcctList (unreadable).txt"),
                  qPrintable(rig.ui.messageTexts().value(0)));
         QVERIFY(!accounts.pnlUnreadable->isVisible());
-        QCOMPARE(accounts.lstNames->count(), 3);
+        QCOMPARE(accounts.lstNames->count(), 0);
         QTest::mouseClick(rig.button(&accounts, "bbtnAdd"), Qt::LeftButton);
-        QCOMPARE(readBytes(rig.data + "AcctList.txt"),
-                 QByteArray("Raridedavu Vizadade\r\nRIR Arudeveriz\r\nRodoziz Erazuve Zarodo\r\n"
-                            "Typed Clinic\r\n"));
+        QCOMPARE(readBytes(rig.data + "AcctList.txt"), QByteArray("Typed Clinic\r\n"));
 
         form.PageControl1->setCurrentWidget(form.tabPhysicians);
         NameListTab& physicians = *form.tabPhysicians;
