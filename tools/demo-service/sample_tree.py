@@ -26,6 +26,11 @@ USERS = [
     ("10022", "Dr. Tomas Quill", "00", "00", "01", ["00", "00", "00", "00"], "N"),
 ]
 
+# The client's account list: the sample headers name the first, the server shares the first two.
+# The physician list is the physicians' records (role 01), whom the headers name.
+ACCOUNTS = ["Northside Clinic", "Harbor Hospital", "Lakeside Family Practice"]
+PHYSICIANS = [user[1] for user in USERS if user[4] == "01"]
+
 HEADER_FIELDS = ["Account", "ReportType", "PatientFirstName", "PatientLastName", "MedRecNo",
                  "PatientNo", "DictatingPhysician", "AttendingPhysician", "VisitDate",
                  "ReportDate", "MiscField1", "MiscField2", "TransInitials"]
@@ -86,10 +91,15 @@ def quoted(values):
 def header_text(job, today):
     _, _, _, dictator, _, _, _, _, (first, last), _ = job
     doctor = dict((u[0], u[1]) for u in USERS)[dictator]
-    values = ["Northside Clinic", "Discharge Summary", first, last, "MR%s" % last.upper()[:4],
+    values = [ACCOUNTS[0], "Discharge Summary", first, last, "MR%s" % last.upper()[:4],
               "PN-%s" % dictator, doctor, doctor, today.strftime("%m/%d/%Y"),
               today.strftime("%m/%d/%Y"), "", "", "DK"]
     return quoted(HEADER_FIELDS) + "\r\n" + quoted(values) + "\r\n"
+
+
+def name_list_text(names):
+    """A physician or account list as the client writes it: one name a line, CR LF."""
+    return "".join(name + "\r\n" for name in names)
 
 
 def rtf_document(title, text, created):
@@ -147,6 +157,5 @@ def make_sample_tree(root, permfile, perm_key, encrypt_password):
     for report_type in make_templates.REPORT_TYPES:
         make_templates.write_report_template(os.path.join(templates, report_type + ".docx"),
                                              report_type)
-    write_text(os.path.join(templates, "DocList.txt"),
-               "".join(u[1] + "\r\n" for u in USERS if u[4] == "01"))
-    write_text(os.path.join(templates, "AcctList.txt"), "Northside Clinic\r\nHarbor Hospital\r\n")
+    write_text(os.path.join(templates, "DocList.txt"), name_list_text(PHYSICIANS))
+    write_text(os.path.join(templates, "AcctList.txt"), name_list_text(ACCOUNTS[:2]))

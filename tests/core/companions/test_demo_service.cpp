@@ -5,6 +5,7 @@
 #include "core/companions/portal_login.h"
 #include "core/jobs/file_cipher.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/name_lists.h"
 #include "core/settings/settings_store.h"
 #include "support/demo_service.h"
 
@@ -123,6 +124,29 @@ private slots:
         QCOMPARE(answer.readString("Startup", "EncryptPassword"), EncryptPassword);
         QCOMPARE(answer.readString("Startup", "ImportID"), QStringLiteral("00451"));
         QCOMPARE(settings.Host, QStringLiteral("127.0.0.1"));
+    }
+
+    // The client starts with lists of its own, written as the client writes them (code page,
+    // CR LF), which hold the account and the physicians the sample headers name.
+    void dataFolderListsNameWhatTheHeadersName() {
+        const QString data = m_work.filePath(QStringLiteral("data"));
+        const QString headers = m_root + QStringLiteral("/type1/");
+        const QString header = QDir(headers).entryList({QStringLiteral("*.hdr")}).value(0);
+        QVERIFY(!header.isEmpty());
+        const QStringList values = QString::fromLatin1(fileStart(headers + header, 4096))
+                                       .split(QStringLiteral("\r\n"))
+                                       .value(1)
+                                       .split(u',');
+        const QString account = values.value(0).remove(u'"');
+        const QString physician = values.value(6).remove(u'"');
+        for (const pv::NameListKind* kind : {&pv::AccountList(), &pv::PhysicianList()}) {
+            const pv::NameList list = pv::readNameList(data, *kind);
+            QVERIFY2(list.fromFile && list.problem.isEmpty(), qPrintable(kind->fileName));
+            QVERIFY(list.names.size() >= 2);
+            const QByteArray bytes = fileStart(QDir(data).filePath(kind->fileName), 4096);
+            QCOMPARE(bytes, list.names.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+            QVERIFY(list.names.contains(kind == &pv::AccountList() ? account : physician));
+        }
     }
 
     // Every user of the machine can read every process's command line.
