@@ -77,7 +77,10 @@ private:
 
     void runOffice() {
         BusyScope busy(m_task);
-        busy.say(QStringLiteral("Reading the statistics of %1 documents ...").arg(m_jobs.size()));
+        busy.say(
+            m_jobs.size() == 1
+                ? QStringLiteral("Reading the statistics of 1 document ...")
+                : QStringLiteral("Reading the statistics of %1 documents ...").arg(m_jobs.size()));
         if (!makePrivateFolder(m_runner.workFolder())) {
             finishUnread(QStringLiteral("The folder %1 cannot be written.")
                              .arg(QDir::toNativeSeparators(m_runner.workFolder())));

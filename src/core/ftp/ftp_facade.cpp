@@ -30,7 +30,7 @@ FtpFacade::FtpFacade(Settings& settings, UserInterface& ui, JobList& serverList,
     m_ftps.onSslStatus = [this](const QString& message) { ipsFTPS1SSLStatus(message); };
     m_ftps.onTransfer = [this](qint64 bytes) { showTransferred(bytes); };
     m_ftps.onDownloadSize = [this](qint64 bytes) {
-        startTransfer(bytes, "Bytes Tranferred:  0 of ");
+        startTransfer(bytes, "Bytes Transferred:  0 of ");
     };
     m_ftps.onDirList = [this](const FtpListEntry& entry) {
         return !m_handlers.dirList || m_handlers.dirList(m_listedFolder, entry);
@@ -204,7 +204,7 @@ bool FtpFacade::FtpGetFile(const QString& remote, const QString& local) {
     const QString failure = QStringLiteral("Download failed: ");
     return inSession(failure, false, [&] {
         if (useWinInet()) {
-            startTransfer(m_winInet.GetFileSize(remote), "Bytes Tranferred:  0 of ");
+            startTransfer(m_winInet.GetFileSize(remote), "Bytes Transferred:  0 of ");
             return !m_winInet.cancelled() && m_winInet.GetFile(remote, local);
         }
         // The size is shown once the download has learned it: asking first costs round trips.
@@ -342,7 +342,7 @@ void FtpFacade::showTransferred(qint64 bytes) {
     if (m_transferSize != 0)
         m_ui.setProgressPosition(int(bytes * 100 / m_transferSize));
     m_ui.setProgressBytes(
-        QStringLiteral("Bytes Tranferred:  %1 of %2").arg(bytes).arg(m_transferSize));
+        QStringLiteral("Bytes Transferred:  %1 of %2").arg(bytes).arg(m_transferSize));
     m_ui.processEvents();
 }
 

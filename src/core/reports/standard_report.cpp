@@ -107,12 +107,15 @@ void showMissingCounts(UserInterface& ui, const MissingCounts& missing) {
             names.append(CountNames[size_t(kind)]);
     const QString jobs =
         missing.jobs == 1 ? QStringLiteral("1 job") : QStringLiteral("%1 jobs").arg(missing.jobs);
-    ui.showMessage(
-        ShortProductName,
-        QStringLiteral("The report shows 0 for the %1 of %2: they could not be read.\n\n"
-                       "%3\n\n%4 (Debian package %5) fills them in.")
-            .arg(joinedNames(names), jobs, missing.reason, WordProcessorName, WordProcessorPackage),
-        MessageIcon::Information);
+    // When the word processor is missing, the reason names its package already.
+    const QString package = missing.reason.contains(WordProcessorPackage)
+                                ? QString()
+                                : QStringLiteral(" (Debian package %1)").arg(WordProcessorPackage);
+    ui.showMessage(ShortProductName,
+                   QStringLiteral("The report shows 0 for the %1 of %2: they could not be read.\n\n"
+                                  "%3\n\n%4%5 fills them in.")
+                       .arg(joinedNames(names), jobs, missing.reason, WordProcessorName, package),
+                   MessageIcon::Information);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ template <typename Transfer>
 bool withProgress(UserInterface& ui, const QString& label, Transfer transfer) {
     ui.showProgress();
     ui.setProgressFileName(label);
-    ui.setProgressFileNumber(tr("Tranferring File:  1 of 1"));
+    ui.setProgressFileNumber(tr("Transferring File:  1 of 1"));
     ui.processEvents();
     const bool done = transfer();
     ui.hideProgress();

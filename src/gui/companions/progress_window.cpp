@@ -34,7 +34,7 @@ TfrmProgress::TfrmProgress(CancelFlags& flags, QWidget* mainWindow)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     lblProgress =
-        makeLabel(QStringLiteral("lblProgress"), QStringLiteral("Bytes Tranferred:"), this);
+        makeLabel(QStringLiteral("lblProgress"), QStringLiteral("Bytes Transferred:"), this);
     lblFileNum =
         makeLabel(QStringLiteral("lblFileNum"), QStringLiteral("No. of Files Transferred:"), this);
     lblRate = makeLabel(QStringLiteral("lblRate"), QString(), this);

@@ -243,7 +243,7 @@ void TransferFaultsTest::serverKilledDuringRename() {
     // Once the voice file is in, the server is frozen (so the rename that follows gets no
     // answer) and then killed while the client waits for it.
     bool frozen = false;
-    const QString complete = QStringLiteral("Bytes Tranferred:  %1 of %1").arg(voice.size());
+    const QString complete = QStringLiteral("Bytes Transferred:  %1 of %1").arg(voice.size());
     rig.ui.onProcessEvents = [&] {
         if (frozen) {
             if (doomed.port() != 0)

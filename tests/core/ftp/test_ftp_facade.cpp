@@ -182,12 +182,12 @@ void FtpFacadeTest::routines() {
     QVERIFY(rig.facade.FtpPutFile(source, QStringLiteral("N~01 a.wav")));
     QCOMPARE(readBytes(box + QStringLiteral("/N~01 a.wav")), data);
     QCOMPARE(rig.ui.progressBytes.first(), QStringLiteral("Bytes Transferred:  0 of 2097152"));
-    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Tranferred:  2097152 of 2097152"));
+    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Transferred:  2097152 of 2097152"));
     QCOMPARE(rig.ui.progressPosition, 100);
     rig.ui.progressBytes.clear();
     QVERIFY(rig.facade.FtpGetFile(QStringLiteral("N~01 a.wav"), target));
     QCOMPARE(readBytes(target), data);
-    QCOMPARE(rig.ui.progressBytes.first(), QStringLiteral("Bytes Tranferred:  0 of 2097152"));
+    QCOMPARE(rig.ui.progressBytes.first(), QStringLiteral("Bytes Transferred:  0 of 2097152"));
     QCOMPARE(rig.facade.transferSize(), 2097152);
 
     // An empty file moves both ways and leaves the bars alone.
@@ -195,7 +195,7 @@ void FtpFacadeTest::routines() {
     QVERIFY(rig.facade.FtpPutFile(empty, QStringLiteral("empty.doc")));
     QVERIFY(rig.facade.FtpGetFile(QStringLiteral("empty.doc"), target));
     QCOMPARE(readBytes(target), QByteArray());
-    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Tranferred:  0 of 0"));
+    QCOMPARE(rig.ui.progressBytes.last(), QStringLiteral("Bytes Transferred:  0 of 0"));
     QCOMPARE(rig.ui.progressPosition, -1);
 
     QVERIFY(rig.facade.FtpRename(QStringLiteral("N~01 a.wav"), QStringLiteral("D~01 a.wav")));

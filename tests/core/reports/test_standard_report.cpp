@@ -227,6 +227,36 @@ private slots:
         QVERIFY(note.text.contains("libreoffice-writer"));
     }
 
+    // What the report says while it reads, and its message after, name the count in words
+    // that fit it, and the word processor's package once.
+    void statisticsWithoutTheWordProcessorInWords_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("three jobs") << ""
+                                    << "Reading the statistics of 3 documents ..."
+                                    << "The report shows 0 for the pages and lines of 3 jobs:";
+        QTest::newRow("one job") << "north c"
+                                 << "Reading the statistics of 1 document ..."
+                                 << "The report shows 0 for the pages and lines of 1 job:";
+    }
+    void statisticsWithoutTheWordProcessorInWords() {
+        QFETCH(QString, account);
+        QFETCH(QString, reading);
+        QFETCH(QString, shows);
+        Rig rig;
+        rig.settings.WordProcessor = rig.path("no-office/soffice");
+        CustomReportForm form;
+        form.wordStats = true;
+        form.account = account;
+        WriteStandardReport(rig.context(), form);
+        QVERIFY2(rig.ui.busyLines.contains(reading), qPrintable(rig.ui.busyLines.join('\n')));
+        QCOMPARE(rig.ui.messages.size(), 1);
+        const QString note = rig.ui.messages.first().text;
+        QVERIFY2(note.startsWith(shows), qPrintable(note));
+        QVERIFY2(note.count("Debian package " + WordProcessorPackage) == 1, qPrintable(note));
+    }
+
     // Cancel pressed as the third job is announced: two jobs, their totals, the report opened.
     void cancelOnTheThirdRow() {
         Rig rig;

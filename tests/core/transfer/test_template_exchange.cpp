@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(readBytes(rig.local("Templates/Consult.docx")), QByteArray("server consult"));
         QCOMPARE(rig.ui.messages.last().text, QStringLiteral("Consult.docx was downloaded."));
         QCOMPARE(rig.ui.progressFileNames.last(), QStringLiteral("FileName:  Consult.docx"));
-        QCOMPARE(rig.ui.progressFileNumbers.last(), QStringLiteral("Tranferring File:  1 of 1"));
+        QCOMPARE(rig.ui.progressFileNumbers.last(), QStringLiteral("Transferring File:  1 of 1"));
         QVERIFY(!rig.ui.progressVisible);
 
         rig.ui.answers = {Yes};

@@ -182,7 +182,7 @@ private slots:
     void progressHidingEmptiesTheBarAndShowingStartsFromZero() {
         progress->ShowProgress();
         progress->ProgressBar1->setValue(40);
-        progress->lblProgress->setText("Bytes Tranferred: 4,096");
+        progress->lblProgress->setText("Bytes Transferred: 4,096");
         progress->hide();
         QCOMPARE(progress->ProgressBar1->value(), 0);
 
@@ -204,7 +204,7 @@ private slots:
         progress->ShowProgress();
         progress->lblFileName->setText("FileName: N 07240015_100210045107.wav");
         progress->ProgressBar1->setValue(45);
-        progress->lblProgress->setText("Bytes Tranferred: 1,245,184");
+        progress->lblProgress->setText("Bytes Transferred: 1,245,184");
         progress->lblFileNum->setText("No. of Files Transferred: 3 of 7");
         QVERIFY(test::saveScreenshot(*progress, "progress_window.png"));
     }

@@ -44,19 +44,19 @@ private slots:
         QWidget main;
         TfrmProgress progress(flags, &main);
         progress.ShowProgress();
-        progress.showBytes(QStringLiteral("Bytes Tranferred:  0 of 4000000"));
+        progress.showBytes(QStringLiteral("Bytes Transferred:  0 of 4000000"));
         QVERIFY(progress.lblRate->text().isEmpty());
         QTest::qWait(300);
-        progress.showBytes(QStringLiteral("Bytes Tranferred:  1000000 of 4000000"));
+        progress.showBytes(QStringLiteral("Bytes Transferred:  1000000 of 4000000"));
         QCOMPARE(progress.lblProgress->text(),
-                 QStringLiteral("Bytes Tranferred:  1000000 of 4000000"));
+                 QStringLiteral("Bytes Transferred:  1000000 of 4000000"));
         QVERIFY2(progress.lblRate->text().startsWith(QStringLiteral("Rate: ")) &&
                      progress.lblRate->text().contains(QStringLiteral("Time left: 0:")),
                  qPrintable(progress.lblRate->text()));
 
-        progress.showBytes(QStringLiteral("Bytes Tranferred:  0 of 500"));
+        progress.showBytes(QStringLiteral("Bytes Transferred:  0 of 500"));
         QVERIFY(progress.lblRate->text().isEmpty());
-        progress.showBytes(QStringLiteral("Bytes Tranferred: 4,096"));
+        progress.showBytes(QStringLiteral("Bytes Transferred: 4,096"));
         QVERIFY(progress.lblRate->text().isEmpty());
     }
 };
