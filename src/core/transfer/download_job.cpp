@@ -203,8 +203,9 @@ VoiceResult DownloadVoice(ConnectionContext& context, const DownloadJob& job,
                  context.serverList.row(job.serverRow).stateImage, context.settings.TransID);
     context.ui.setConnectionLine(QStringLiteral("Status:  Locked ") + job.lockName);
     context.ui.setProgressFileName(QStringLiteral("File Name:  ") + job.targetName);
-    context.ui.setProgressFileNumber(
-        QStringLiteral("Tranferring File:  %1 of %2  (Voice)").arg(count.current).arg(count.total));
+    context.ui.setProgressFileNumber(QStringLiteral("Transferring File:  %1 of %2  (Voice)")
+                                         .arg(count.current)
+                                         .arg(count.total));
     return fetchToTransferFile(context, job.folder + u'/' + job.lockName, transferFile)
                ? VoiceResult::Fetched
                : VoiceResult::NotFetched;

@@ -194,7 +194,7 @@ void DownloadCommandTest::downloadAllNew() {
     QVERIFY(r->log.contains("Downloaded: type3\\" + plainLocal));
     QVERIFY(r->log.contains("Downloaded: type3\\" + encryptedLocal));
     QVERIFY(r->ui.progressFileNumbers.contains("Transferring File:  1 of 2   (Attachment)"));
-    QVERIFY(r->ui.progressFileNumbers.contains("Tranferring File:  2 of 2  (Voice)"));
+    QVERIFY(r->ui.progressFileNumbers.contains("Transferring File:  2 of 2  (Voice)"));
     QVERIFY(!r->ui.progressVisible);
     QVERIFY(r->ui.serverListEnabled);
     QVERIFY(r->ui.connectButtonEnabled);
