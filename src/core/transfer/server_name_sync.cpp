@@ -48,7 +48,12 @@ void renameServerJob(ConnectionContext& context, int localRow, int serverRow) {
     const QString folder = serverList.text(serverRow, ColType);
 
     context.ui.setConnectionLine(QStringLiteral("Renaming ") + serverName);
-    if (context.facade.FtpRename(folder + u'/' + serverName, folder + u'/' + newName)) {
+    const bool renamed =
+        context.facade.FtpRename(folder + u'/' + serverName, folder + u'/' + newName);
+    // The line ends on how the rename went, not on the rename still under way.
+    context.ui.setConnectionLine(renamed ? QStringLiteral("Status:  Renamed ") + newName
+                                         : QStringLiteral("Status:  Not renamed ") + serverName);
+    if (renamed) {
         JobRow updated = serverList.row(serverRow);
         while (updated.texts.size() < ServerColumnCount)
             updated.texts.append(QString());

@@ -123,6 +123,7 @@ void ServerNameSyncTest::pair() {
         QCOMPARE(serverRow.smallImage, localRow.smallImage);
         QCOMPARE(serverRow.stateImage, localRow.stateImage);
         QVERIFY(r->ui.connectionLines.contains(QStringLiteral("Renaming ") + server));
+        QCOMPARE(r->ui.connectionLines.last(), QStringLiteral("Status:  Renamed ") + serverAfter);
     }
 }
 
