@@ -3,6 +3,7 @@
 #include "core/ftp/remote_path.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace pv {
@@ -58,7 +59,7 @@ void TUnlFTP::setLabel(const QString& label) {
 }
 
 void TUnlFTP::status(const QString& text) {
-    if (OnStatus)
+    if (OnStatus && !m_quiet)
         OnStatus(text);
 }
 
@@ -336,6 +337,8 @@ void TUnlFTP::resetConnection() {
 }
 
 bool TUnlFTP::SendCommand(const QString& command) {
+    // A keep-alive between operations: its notes would replace the line the last one ended on.
+    const QScopedValueRollback quiet(m_quiet, true);
     commandsAtServer({command});
     return true;
 }

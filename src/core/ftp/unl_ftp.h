@@ -74,6 +74,7 @@ private:
     QString m_homeFolder;
     QString m_serverFolder; // absolute; what relative paths are resolved against
     bool m_connected = false;
+    bool m_quiet = false; // no status notes while set
     bool m_cancel = false;
     qint64 m_total = 0;
 };

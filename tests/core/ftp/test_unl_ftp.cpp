@@ -122,6 +122,9 @@ void UnlFtpTest::folderOperations() {
 
     QVERIFY(rec.client.RenameFile(QStringLiteral("a.wav"), QStringLiteral("b~.wav")));
     QVERIFY(rec.statuses.contains(QStringLiteral("Rename Complete: b~.wav")));
+    // A keep-alive afterwards leaves the line on the rename's outcome.
+    QVERIFY(rec.client.SendCommand(QStringLiteral("NOOP")));
+    QCOMPARE(rec.statuses.last(), QStringLiteral("Rename Complete: b~.wav"));
     QVERIFY(!rec.client.RenameFile(QStringLiteral("a.wav"), QStringLiteral("c.wav")));
     QCOMPARE(rec.errors, QStringList{QStringLiteral("Error renaming a.wav: ") + NoSuchFile});
 
