@@ -64,7 +64,7 @@ public:
     void setConnectButtonEnabled(bool) override {}
     void processEvents() override { QCoreApplication::processEvents(); }
     bool launchProgram(const QString&, const QStringList&) override { return false; }
-    bool openWithDesktop(const QString&) override { return false; }
+    bool openWithDesktop(const QString&, pv::DesktopHandler) override { return false; }
 
     QString jobsText;
 
