@@ -1,0 +1,148 @@
+#include "core/playback/transport_control.h"
+
+#include <algorithm>
+
+namespace pv {
+
+TransportControl::TransportControl(const PlaybackOptions& options, QObject* parent)
+    : QObject(parent), m_session(options) {
+    m_windRepeat.setInterval(WindRepeatMs);
+    connect(&m_windRepeat, &QTimer::timeout, this, &TransportControl::windOneStep);
+    connect(&m_session, &PlaybackSession::fileLoaded, this, [this] {
+        applyPendingSeek();
+        emit loaded(m_file);
+    });
+    connect(&m_session, &PlaybackSession::endFailed, this, [this](const QString& reason) {
+        emit failed(voiceFileFailure(
+            m_file, QStringLiteral("it is not audio this player can decode, or it is damaged "
+                                   "(%1)")
+                        .arg(reason)));
+    });
+    connect(&m_session, &PlaybackSession::positionChanged, this,
+            &TransportControl::positionChanged);
+    connect(&m_session, &PlaybackSession::durationChanged, this,
+            &TransportControl::durationChanged);
+    connect(&m_session, &PlaybackSession::pausedChanged, this,
+            [this](bool paused) { emit playingChanged(!paused); });
+}
+
+void TransportControl::load(const QString& path) {
+    m_file = path;
+    m_pendingSeek = -1;
+    stopWinding();
+    if (!m_session.setupError().isEmpty()) {
+        emit failed(voiceFileFailure(path, m_session.setupError()));
+        return;
+    }
+    const PlayableVoice voice = m_source.prepare(path);
+    if (!voice.failure.isEmpty()) {
+        emit failed(voice.failure);
+        return;
+    }
+    m_session.open(voice.path, true);
+}
+
+double TransportControl::position() const {
+    return m_session.position();
+}
+
+double TransportControl::duration() const {
+    return m_session.duration();
+}
+
+bool TransportControl::isPlaying() const {
+    return !m_session.isPaused();
+}
+
+void TransportControl::setTiming(const TransportTiming& timing) {
+    m_timing.autoRewindSeconds = std::clamp(timing.autoRewindSeconds, 0.0, MaxAutoRewindSeconds);
+    m_timing.stepSeconds = std::max(timing.stepSeconds, 0.1);
+}
+
+void TransportControl::togglePlay() {
+    if (isPlaying())
+        pauseWithRewind();
+    else
+        play();
+}
+
+void TransportControl::play() {
+    m_session.setPaused(false);
+}
+
+void TransportControl::pauseWithRewind() {
+    const bool wasPlaying = isPlaying();
+    m_session.setPaused(true);
+    if (wasPlaying && m_timing.autoRewindSeconds > 0)
+        m_session.seekRelative(-m_timing.autoRewindSeconds);
+}
+
+void TransportControl::stop() {
+    stopWinding();
+    m_session.setPaused(true);
+    seekTo(0);
+}
+
+void TransportControl::startRewind() {
+    startWinding(-1);
+}
+
+void TransportControl::startForward() {
+    startWinding(1);
+}
+
+void TransportControl::startWinding(double direction) {
+    m_windDirection = direction;
+    windOneStep();
+    m_windRepeat.start();
+}
+
+void TransportControl::stopWinding() {
+    m_windRepeat.stop();
+}
+
+void TransportControl::windOneStep() {
+    m_session.seekRelative(m_windDirection * m_timing.stepSeconds);
+}
+
+void TransportControl::faster() {
+    setSpeedPercent(m_speedPercent + SpeedStepPercent);
+}
+
+void TransportControl::slower() {
+    setSpeedPercent(m_speedPercent - SpeedStepPercent);
+}
+
+void TransportControl::setSpeedPercent(int percent) {
+    const int clamped = std::clamp(percent, MinSpeedPercent, MaxSpeedPercent);
+    m_session.setSpeed(clamped / 100.0);
+    if (clamped == m_speedPercent)
+        return;
+    m_speedPercent = clamped;
+    emit speedChanged(clamped);
+}
+
+void TransportControl::setVolume(int volume) {
+    const int clamped = std::clamp(volume, 0, 100);
+    m_session.setVolume(clamped);
+    if (clamped == m_volume)
+        return;
+    m_volume = clamped;
+    emit volumeChanged(clamped);
+}
+
+void TransportControl::seekTo(double seconds) {
+    const double target = std::max(seconds, 0.0);
+    if (m_session.isLoaded())
+        m_session.seekAbsolute(target);
+    else
+        m_pendingSeek = target;
+}
+
+void TransportControl::applyPendingSeek() {
+    if (m_pendingSeek > 0)
+        m_session.seekAbsolute(m_pendingSeek);
+    m_pendingSeek = -1;
+}
+
+} // namespace pv
