@@ -9,6 +9,7 @@ namespace pv::test {
 namespace {
 
 constexpr int StartTimeoutMs = 15000;
+const QString CommandLogName = QStringLiteral("commands.log");
 
 struct Certificates {
     QTemporaryDir dir;
@@ -144,10 +145,15 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
     if (options.diskFullAfterBytes > 0)
         arguments << QStringLiteral("--disk-full-after")
                   << QString::number(options.diskFullAfterBytes);
+    if (options.dropAfterBytes > 0)
+        arguments << QStringLiteral("--drop-after") << QString::number(options.dropAfterBytes);
+    if (options.refuseResume)
+        arguments << QStringLiteral("--refuse-resume");
     m_mode = mode;
     m_process = std::make_unique<QProcess>();
     // The server logs every command; a pipe nobody reads would fill up and stall it.
     m_logDir = std::make_unique<QTemporaryDir>();
+    arguments << QStringLiteral("--command-log") << m_logDir->filePath(CommandLogName);
     m_process->setStandardErrorFile(m_logDir->filePath(QStringLiteral("server.log")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FTP_SERVER_PASSWORD"), Password);
@@ -178,6 +184,15 @@ bool FtpServerFixture::start(FtpServerMode mode, FtpServerOptions options) {
               QString::fromUtf8(output) + QString::fromLocal8Bit(log.readAll());
     stop();
     return false;
+}
+
+QStringList FtpServerFixture::receivedCommands() const {
+    if (!m_logDir)
+        return {};
+    QFile log(m_logDir->filePath(CommandLogName));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void FtpServerFixture::stop() {

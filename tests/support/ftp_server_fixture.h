@@ -40,6 +40,11 @@ struct FtpServerOptions {
     // An upload ends as on a full disk once this many bytes arrived: the server drops the data
     // connection and then answers 452 (0: never).
     qint64 diskFullAfterBytes = 0;
+    // The first transfer to move this many bytes loses its data and control connections at
+    // once, without a reply: a connection lost mid-transfer, once per server (0: never).
+    qint64 dropAfterBytes = 0;
+    // REST and APPE are answered 502, as by a server that cannot resume a transfer.
+    bool refuseResume = false;
     // Serves this folder instead of a fresh one: a server started again on the same files.
     QString root{};
 };
@@ -65,6 +70,9 @@ public:
     int port() const { return m_port; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
     QString root() const { return m_rootPath; }
+    // Every command the server received so far, one per line: "<session number> <command>",
+    // the password masked. Sessions are numbered from 1 in the order they connected.
+    QStringList receivedCommands() const;
     // The server's own certificate: trusting it makes verification pass.
     static QString caFile();
     // The private key of caFile(), for other test servers on 127.0.0.1.
