@@ -21,8 +21,13 @@ enum class FtpServerMode { Plain, Explicit, Implicit, Garbage, Silent };
 enum class FtpRenameRule { Replace, RefuseOntoExisting, RefuseAll };
 
 struct FtpServerOptions {
-    int port = 0;                      // 0: a free port
-    qint64 throttleBytesPerSecond = 0; // plain mode only
+    int port = 0; // 0: a free port
+    // A cap on each data connection's rate, both directions, every mode (0: none).
+    qint64 throttleBytesPerSecond = 0;
+    // A simulated round trip: each reply leaves this long after the command it answers arrived,
+    // and each data connection takes as long to set up. Each connection is then served on its
+    // own thread, so clients in parallel are not queued behind each other's delays (0: none).
+    int roundTripMs = 0;
     // Closes a control connection after this many seconds without a transfer or a command
     // other than NOOP, as servers with an idle or no-transfer time-out do (0: never).
     int idleTimeoutSeconds = 0;
