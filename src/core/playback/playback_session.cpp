@@ -82,11 +82,6 @@ void PlaybackSession::seekAbsolute(double seconds) {
     command({"seek", target.constData(), "absolute+exact"});
 }
 
-void PlaybackSession::seekRelative(double seconds) {
-    const QByteArray step = QByteArray::number(seconds, 'f', 3);
-    command({"seek", step.constData(), "relative+exact"});
-}
-
 void PlaybackSession::setSpeed(double factor) {
     if (m_mpv)
         mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &factor);

@@ -34,7 +34,6 @@ public:
     void open(const QString& path, bool paused);
     void setPaused(bool paused);
     void seekAbsolute(double seconds);
-    void seekRelative(double seconds);
     void setSpeed(double factor);
     void setVolume(int volume);
 

@@ -28,7 +28,6 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
 
 void TransportControl::load(const QString& path) {
     m_file = path;
-    m_pendingSeek = -1;
     stopWinding();
     if (!m_session.setupError().isEmpty()) {
         emit failed(voiceFileFailure(path, m_session.setupError()));
@@ -74,7 +73,7 @@ void TransportControl::pauseWithRewind() {
     const bool wasPlaying = isPlaying();
     m_session.setPaused(true);
     if (wasPlaying && m_timing.autoRewindSeconds > 0)
-        m_session.seekRelative(-m_timing.autoRewindSeconds);
+        stepBy(-m_timing.autoRewindSeconds);
 }
 
 void TransportControl::stop() {
@@ -102,7 +101,12 @@ void TransportControl::stopWinding() {
 }
 
 void TransportControl::windOneStep() {
-    m_session.seekRelative(m_windDirection * m_timing.stepSeconds);
+    stepBy(m_windDirection * m_timing.stepSeconds);
+}
+
+void TransportControl::stepBy(double seconds) {
+    // libmpv would seek before the start (to a negative time) if asked to.
+    seekTo(std::clamp(position() + seconds, 0.0, duration()));
 }
 
 void TransportControl::faster() {

@@ -31,7 +31,8 @@ public:
     explicit TransportControl(const PlaybackOptions& options = {}, QObject* parent = nullptr);
 
     // Opens a voice file paused at its start (a .vox is decoded first); loaded() or failed()
-    // tells how it went. A seekTo() before it has loaded is where playing begins.
+    // tells how it went. A seekTo() before it has loaded (also before this call) is where
+    // playing begins.
     void load(const QString& path);
     QString currentFile() const { return m_file; }
 
@@ -69,6 +70,7 @@ signals:
 
 private:
     void windOneStep();
+    void stepBy(double seconds);
     void startWinding(double direction);
     void applyPendingSeek();
 
