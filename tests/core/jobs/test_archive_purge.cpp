@@ -11,15 +11,14 @@
 #include "core/ui/job_list.h"
 #include "support/ftp_server_fixture.h"
 #include "support/scripted_ui.h"
+#include "support/without_permission_overrides.h"
 #include "test_archive_fixture.h"
 
 #include <QDate>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <linux/capability.h>
 #include <memory>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace pv;
@@ -38,24 +37,6 @@ const QString NotConnected = QStringLiteral(
 const QString NotFinished = QStringLiteral(
     "The selected items include files which have not been completed or uploaded.  Please "
     "complete or upload these files before deleting.");
-
-// Root passes every permission check. While this guard lives the thread runs without the
-// capabilities that override file permissions, so a read-only folder refuses root as well.
-class WithoutPermissionOverrides {
-public:
-    WithoutPermissionOverrides() {
-        syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &=
-            ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
-        syscall(SYS_capset, &m_header, reduced);
-    }
-    ~WithoutPermissionOverrides() { syscall(SYS_capset, &m_header, m_saved); }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-};
 
 } // namespace
 
@@ -431,7 +412,7 @@ void TestArchivePurge::unremovableDocumentEndsTheJob() {
     addJob("U", 1, 3);
     LoadLocalFiles(*m_f->store, QString());
     const QFile::Permissions writable = QFileInfo(inData("Documents")).permissions();
-    WithoutPermissionOverrides unprivileged;
+    test::WithoutPermissionOverrides unprivileged;
     if (doArchive) {
         QVERIFY(writeAgedFile(archived("Documents"), documentName(1), 0));
         QVERIFY(writeAgedFile(archived("Documents"), documentName(1, "Letter"), 0));
