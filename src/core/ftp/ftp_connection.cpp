@@ -449,7 +449,6 @@ FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
     const FtpOutcome outcome = run([this, &path] {
         prepare(path, Target::File);
         curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FILETIME, 1L);
     });
     curl_off_t length = -1;
     if (outcome.ok() &&
@@ -459,21 +458,47 @@ FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
     return outcome;
 }
 
-FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink) {
+FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink, qint64 expectedSize) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    return run([this, &path, &sink] {
+    const qint64 start = sink.pos();
+    const FtpOutcome outcome = run([this, &path, &sink, start, expectedSize] {
         prepare(path, Target::File);
+        sink.seek(start); // a second attempt overwrites what the first wrote
         m_sink = &sink;
+        // The listing's size stands in for libcurl's SIZE round trip; the count below checks it.
+        if (expectedSize >= 0)
+            curl_easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     });
+    if (!outcome.ok() || expectedSize < 0)
+        return outcome;
+    return confirmSize(path, sink.pos() - start, expectedSize);
 }
 
-FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile) {
+// A short or long file is never taken for a whole one: a count that differs from the listing's
+// size passes only when the server's size now says the same.
+FtpOutcome FtpConnection::confirmSize(const QString& path, qint64 arrived, qint64 expectedSize) {
+    if (arrived == expectedSize)
+        return {};
+    qint64 now = 0;
+    const FtpOutcome asked = fileSize(path, now);
+    if (asked.ok() && now == arrived) {
+        if (downloadSizeKnown)
+            ranCleanly([&] { downloadSizeKnown(now); });
+        return {};
+    }
+    return {
+        CURLE_PARTIAL_FILE,
+        QStringLiteral("%1 of %2 bytes arrived").arg(arrived).arg(asked.ok() ? now : expectedSize)};
+}
+
+FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile,
+                                         qint64 expectedSize) {
     // No fsync as QSaveFile would do: on a large file it costs more than the transfer itself.
     QTemporaryFile file(localFile + QStringLiteral(".XXXXXX.part"));
     if (!file.open())
         return {CURLE_WRITE_ERROR, QStringLiteral("Cannot create a file beside ") + localFile};
-    FtpOutcome outcome = download(path, file);
+    FtpOutcome outcome = download(path, file, expectedSize);
     if (outcome.ok() && !file.flush())
         outcome = {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
     if (!outcome.ok())

@@ -85,7 +85,11 @@ public:
     FtpOutcome fileSize(const QString& path, qint64& size);
     // The file arrives under a temporary name beside the target and takes the target's name
     // only once complete: a failed or interrupted download leaves no file behind.
-    FtpOutcome downloadToFile(const QString& path, const QString& localFile);
+    // expectedSize: the file's size as a listing gave it, or -1. With it the server is not asked
+    // for the size first: the bytes that arrive prove the file whole, and only when their count
+    // differs (the file changed since the listing) is the server asked for its size now.
+    FtpOutcome downloadToFile(const QString& path, const QString& localFile,
+                              qint64 expectedSize = -1);
     // started: whether the server accepted the upload and data began to flow (only then can a
     // partial file exist on the server).
     FtpOutcome uploadFile(const QString& localFile, const QString& path, bool& started);
@@ -117,7 +121,8 @@ private:
     void dropConnection();
     void restoreFolder();
     FtpOutcome confirmFolder(const QString& path);
-    FtpOutcome download(const QString& path, QIODevice& sink);
+    FtpOutcome download(const QString& path, QIODevice& sink, qint64 expectedSize);
+    FtpOutcome confirmSize(const QString& path, qint64 arrived, qint64 expectedSize);
     FtpOutcome upload(const QString& path, QIODevice& source, bool& started);
     QByteArray url(const QString& path, Target target) const;
     void emitNote(FtpNote kind, const char* data, size_t size);

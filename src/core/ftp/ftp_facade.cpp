@@ -5,6 +5,7 @@
 #include "core/ui/user_interface.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 
 namespace pv {
@@ -20,6 +21,8 @@ FtpFacade::FtpFacade(Settings& settings, UserInterface& ui, JobList& serverList,
     m_winInet.OnError = [this](const QString& text) { WinInetError(text); };
     m_winInet.OnProgress = [this](qint64, qint64 total) { WinInetProgress(total); };
     m_winInet.OnFileFound = [this](const FtpFileEntry& entry) {
+        if (!entry.isDirectory)
+            m_listedSizes.listed(m_listedFolder, entry.name, entry.size);
         return !m_handlers.fileFound || m_handlers.fileFound(m_listedFolder, entry);
     };
 
@@ -33,6 +36,8 @@ FtpFacade::FtpFacade(Settings& settings, UserInterface& ui, JobList& serverList,
         startTransfer(bytes, "Bytes Transferred:  0 of ");
     };
     m_ftps.onDirList = [this](const FtpListEntry& entry) {
+        if (!entry.isDirectory)
+            m_listedSizes.listed(m_listedFolder, entry.name, entry.size);
         return !m_handlers.dirList || m_handlers.dirList(m_listedFolder, entry);
     };
 
@@ -123,6 +128,7 @@ void FtpFacade::showDisconnected() {
 
 bool FtpFacade::FtpLogon() {
     trace(QStringLiteral("* FtpLogon"));
+    m_listedSizes.clear();
     m_ui.setConnectionLine(QStringLiteral("Connecting ..."));
     showBusy();
     m_ui.setMainWindowEnabled(false);
@@ -175,6 +181,7 @@ void FtpFacade::dropSession() {
 
 bool FtpFacade::FtpLogoff() {
     trace(QStringLiteral("* FtpLogoff"));
+    m_listedSizes.clear();
     showBusy();
     m_ui.setMainWindowEnabled(false);
     m_ui.processEvents();
@@ -201,24 +208,47 @@ void FtpFacade::startTransfer(qint64 size, const char* label) {
 }
 
 bool FtpFacade::FtpGetFile(const QString& remote, const QString& local) {
-    const QString failure = QStringLiteral("Download failed: ");
-    return inSession(failure, false, [&] {
-        if (useWinInet()) {
-            startTransfer(m_winInet.GetFileSize(remote), "Bytes Transferred:  0 of ");
-            return !m_winInet.cancelled() && m_winInet.GetFile(remote, local);
+    return inSession(QStringLiteral("Download failed: "), false,
+                     [&] { return download(remote, local, m_listedSizes.sizeOf(remote)); });
+}
+
+// A size the listing gave is not asked for again. The engine proves the file whole against
+// it, or against the server's size now when the file changed since the listing: that size is
+// then the one shown.
+bool FtpFacade::download(const QString& remote, const QString& local, qint64 listedSize) {
+    qint64 expected = listedSize;
+    bool done = false;
+    if (useWinInet()) {
+        if (expected < 0) {
+            const qint64 asked = m_winInet.GetFileSize(remote);
+            if (m_winInet.cancelled())
+                return false;
+            expected = asked > 0 ? asked : -1; // 0 is also the answer of a failed request
         }
-        // The size is shown once the download has learned it: asking first costs round trips.
+        startTransfer(std::max<qint64>(expected, 0), "Bytes Transferred:  0 of ");
+        done = m_winInet.GetFile(remote, local, expected);
+    } else {
+        // Without a listed size it is shown once the download has learned it.
         m_transferSize = 0;
-        return reported(failure, m_ftps.download(remote, local));
-    });
+        if (expected >= 0)
+            startTransfer(expected, "Bytes Transferred:  0 of ");
+        done =
+            reported(QStringLiteral("Download failed: "), m_ftps.download(remote, local, expected));
+    }
+    if (done && expected >= 0)
+        m_transferSize = QFileInfo(local).size(); // the expected size, or the server's size now
+    return done;
 }
 
 bool FtpFacade::FtpPutFile(const QString& local, const QString& remote) {
     const QString failure = QStringLiteral("Upload failed: ");
     return inSession(failure, false, [&] {
         startTransfer(QFileInfo(local).size(), "Bytes Transferred:  0 of ");
-        return useWinInet() ? m_winInet.PutFile(remote, local)
-                            : reported(failure, m_ftps.upload(local, remote));
+        const bool stored = useWinInet() ? m_winInet.PutFile(remote, local)
+                                         : reported(failure, m_ftps.upload(local, remote));
+        if (stored)
+            m_listedSizes.stored(remote, m_transferSize);
+        return stored;
     });
 }
 
@@ -226,8 +256,11 @@ bool FtpFacade::FtpRename(const QString& oldPath, const QString& newPath) {
     trace(QStringLiteral("* FtpRename: ") + oldPath);
     const QString failure = QStringLiteral("Rename failed: ");
     return inSession(failure, false, [&] {
-        return useWinInet() ? m_winInet.RenameFile(oldPath, newPath)
-                            : reported(failure, m_ftps.renameFile(oldPath, newPath));
+        const bool renamed = useWinInet() ? m_winInet.RenameFile(oldPath, newPath)
+                                          : reported(failure, m_ftps.renameFile(oldPath, newPath));
+        if (renamed)
+            m_listedSizes.renamed(oldPath, newPath);
+        return renamed;
     });
 }
 
@@ -235,8 +268,11 @@ bool FtpFacade::FtpDelete(const QString& remote) {
     trace(QStringLiteral("* FtpDelete: ") + remote);
     const QString failure = QStringLiteral("Delete failed: ");
     return inSession(failure, false, [&] {
-        return useWinInet() ? m_winInet.DeleteFile(remote)
-                            : reported(failure, m_ftps.deleteFile(remote));
+        const bool deleted = useWinInet() ? m_winInet.DeleteFile(remote)
+                                          : reported(failure, m_ftps.deleteFile(remote));
+        if (deleted)
+            m_listedSizes.removed(remote);
+        return deleted;
     });
 }
 
@@ -308,6 +344,7 @@ QString FtpFacade::FtpGetCurrentDir() {
 }
 
 bool FtpFacade::FtpSetDir(const QString& folder) {
+    m_listedSizes.clear();
     const QString failure = QStringLiteral("Set directory failed: ");
     return inSession(failure, false, [&] {
         return useWinInet() ? m_winInet.SetCurrentDir(folder)

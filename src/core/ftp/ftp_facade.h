@@ -7,6 +7,7 @@
 // lines, and the 60-second keep-alive. No exception leaves it.
 
 #include "core/ftp/ftps_engine.h"
+#include "core/ftp/listed_sizes.h"
 #include "core/ftp/unl_ftp.h"
 
 #include <QElapsedTimer>
@@ -81,6 +82,7 @@ private:
     void dropSession();
     void showTransferred(qint64 bytes);
     void startTransfer(qint64 size, const char* label);
+    bool download(const QString& remote, const QString& local, qint64 listedSize);
 
     // Runs an engine step; an exception becomes the failure line prefix + reason and `failed`.
     template <typename R, typename F> R guarded(const QString& failurePrefix, R failed, F&& step);
@@ -103,6 +105,7 @@ private:
     FtpFacadeHandlers m_handlers;
     TUnlFTP m_winInet;
     FtpsEngine m_ftps;
+    ListedSizes m_listedSizes;
     QTimer m_timer1;
     qint64 m_transferSize = 0;
     int m_listedEntries = 0;

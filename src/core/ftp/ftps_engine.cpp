@@ -109,11 +109,11 @@ FtpResult FtpsEngine::setRemotePath(const QString& folder) {
     return result;
 }
 
-FtpResult FtpsEngine::download(const QString& remote, const QString& local) {
+FtpResult FtpsEngine::download(const QString& remote, const QString& local, qint64 expectedSize) {
     if (!m_connected)
         return notConnected();
     m_transferred = 0;
-    return finish(m_connection.downloadToFile(absolute(remote), local));
+    return finish(m_connection.downloadToFile(absolute(remote), local, expectedSize));
 }
 
 FtpResult FtpsEngine::upload(const QString& local, const QString& remote) {

@@ -48,7 +48,8 @@ public:
     QString remotePath() const { return m_remotePath; }
     FtpResult setRemotePath(const QString& folder);
 
-    FtpResult download(const QString& remote, const QString& local);
+    // expectedSize: the size a listing gave (no SIZE is asked then), or -1.
+    FtpResult download(const QString& remote, const QString& local, qint64 expectedSize = -1);
     FtpResult upload(const QString& local, const QString& remote);
     FtpResult renameFile(const QString& oldPath, const QString& newPath);
     FtpResult deleteFile(const QString& remote);

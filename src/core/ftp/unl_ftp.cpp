@@ -177,13 +177,13 @@ bool TUnlFTP::DeleteFile(const QString& remote) {
     return true;
 }
 
-bool TUnlFTP::GetFile(const QString& remote, const QString& local) {
+bool TUnlFTP::GetFile(const QString& remote, const QString& local, qint64 expectedSize) {
     m_cancel = false;
     m_total = 0;
     setLabel(QStringLiteral("Receiving files"));
-    const FtpOutcome outcome = m_connected
-                                   ? tracked(m_connection.downloadToFile(absolute(remote), local))
-                                   : notConnected();
+    const FtpOutcome outcome =
+        m_connected ? tracked(m_connection.downloadToFile(absolute(remote), local, expectedSize))
+                    : notConnected();
     if (!outcome.ok() || m_cancel) {
         failed(QStringLiteral("Error downloading ") + remote, outcome);
         return false;

@@ -35,7 +35,8 @@ public:
     void Abort();
     bool CreateDir(const QString& folder);
     bool DeleteFile(const QString& remote);
-    bool GetFile(const QString& remote, const QString& local);
+    // expectedSize: the size a listing or GetFileSize gave (no SIZE is asked then), or -1.
+    bool GetFile(const QString& remote, const QString& local, qint64 expectedSize = -1);
     bool PutFile(const QString& remote, const QString& local);
     QString GetCurrentDir();
     bool ListDir(const QString& folder);
