@@ -3,6 +3,7 @@
 #include "core/companions/portal_host.h"
 #include "core/companions/portal_login.h"
 #include "core/settings/settings_store.h"
+#include "gui/keyboard/mnemonics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@ TfrmLogin::TfrmLogin(Settings& settings, const QString& dataFolder, const Secret
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
     edtUser->setGeometry(88, 12, 140, 24);
+    userLabel->setBuddy(edtUser);
 
     auto* passLabel = new QLabel(QStringLiteral("Password"), this);
     passLabel->setGeometry(12, 50, 70, 20);
@@ -43,12 +45,15 @@ TfrmLogin::TfrmLogin(Settings& settings, const QString& dataFolder, const Secret
     edtPass->setGeometry(88, 48, 140, 24);
     edtPass->setEchoMode(QLineEdit::Password);
     edtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    passLabel->setBuddy(edtPass);
 
     btnRun = new QPushButton(QStringLiteral("Login"), this);
     btnRun->setObjectName(QStringLiteral("btnRun"));
-    btnRun->setGeometry(240, 12, 75, 26);
+    // Beside the password, so Tab reaches it after both fields, as they stand.
+    btnRun->setGeometry(240, 47, 75, 26);
     btnRun->setDefault(true);
     connect(btnRun, &QPushButton::clicked, this, &TfrmLogin::btnRunClick);
+    giveMnemonics(this);
 
     memoTrack = new QPlainTextEdit(this);
     memoTrack->setObjectName(QStringLiteral("memoTrack"));

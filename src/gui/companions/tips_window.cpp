@@ -2,6 +2,7 @@
 
 #include "core/ui/user_interface.h"
 #include "gui/companions/link_label.h"
+#include "gui/keyboard/mnemonics.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -98,6 +99,8 @@ TfrmTips::TfrmTips(Settings& settings, UserInterface& ui, std::function<void(boo
 
     setFixedWidth(Width);
     setFixedHeight(heightForWidth(Width));
+    giveMnemonics(this);
+    btnContinue->setFocus();
 }
 
 void TfrmTips::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include "core/ui/job_list.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
+#include "gui/keyboard/mnemonics.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -121,7 +122,8 @@ void TfrmNewDoc::createControls() {
     for (QWidget* field : m_fields) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setBuddy(field);
+        if (field != lblReportDate) // shown, not typed
+            label->setBuddy(field);
         m_labels.append(label);
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row++, 1);
@@ -239,7 +241,8 @@ void TfrmNewDoc::bbtnEditListClick(NewDocumentServices::ListTab tab) {
 void TfrmNewDoc::applyLabels() {
     const QStringList labels = newDocumentLabels(m_services.settings, m_customerMode);
     for (int field = 0; field < HeaderFieldTotal; ++field)
-        m_labels[field]->setText(labels.value(field));
+        m_labels[field]->setText(withoutMnemonic(labels.value(field)));
+    giveMnemonics(this);
 }
 
 void TfrmNewDoc::showValues(const NewDocumentValues& shown) {

@@ -18,7 +18,8 @@ CheckedDatePicker::CheckedDatePicker(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_check);
     layout->addWidget(m_date, 1);
-    setFocusProxy(m_date);
+    // The box takes the focus first: the date is open to the keys only once it is ticked.
+    setFocusProxy(m_check);
 }
 
 void CheckedDatePicker::setDateTime(const QDateTime& value) {

@@ -10,6 +10,7 @@
 #include "core/ui/job_list.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
+#include "gui/keyboard/mnemonics.h"
 #include "gui/reports/checked_date_picker.h"
 
 #include <QCheckBox>
@@ -99,11 +100,12 @@ void TfrmReport::createControls() {
         QStringLiteral("Include %1 statistics (line, page, word counts)").arg(WordProcessorName),
         this);
     chkIncSpaces = new QCheckBox(QStringLiteral("Include spaces in character counts"), this);
+    // Made in the order they stand, which is the order Tab visits them.
+    bbtnHints = new QPushButton(QStringLiteral("Hints"), this);
     btnSearch = new QPushButton(QStringLiteral("Create"), this);
     btnSearch->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnClear = new QPushButton(QStringLiteral("Clear Form"), this);
-    bbtnHints = new QPushButton(QStringLiteral("Hints"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
 
     connect(cboRepFormat, &QComboBox::currentIndexChanged, this, &TfrmReport::cboRepFormatChange);
     connect(chkWordStats, &QCheckBox::clicked, this, &TfrmReport::chkWordStatsClick);
@@ -118,8 +120,9 @@ void TfrmReport::layOutControls() {
     auto* criteria = new QGroupBox(QStringLiteral("Search Criteria"), this);
     auto* grid = new QGridLayout(criteria);
     const auto add = [&](int row, int pair, const QString& caption, QWidget* field) {
-        auto* label = new QLabel(caption + u':', criteria);
-        label->setBuddy(field);
+        auto* label = new QLabel(withoutMnemonic(caption) + u':', criteria);
+        // A label does not pass the focus on through a field's proxy (the date pickers').
+        label->setBuddy(field->focusProxy() ? field->focusProxy() : field);
         grid->addWidget(label, row, pair * 2);
         grid->addWidget(field, row, pair * 2 + 1);
     };
@@ -158,6 +161,7 @@ void TfrmReport::layOutControls() {
     // Room the hidden statistics boxes leave goes below the criteria, not between them.
     layout->addStretch();
     layout->addLayout(buttons);
+    giveMnemonics(this);
 }
 
 void TfrmReport::FormCreate() {

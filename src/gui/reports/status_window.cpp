@@ -2,6 +2,7 @@
 
 #include "core/reports/status_summary_reports.h"
 #include "core/ui/user_interface.h"
+#include "gui/keyboard/mnemonics.h"
 #include "gui/reports/summary_table_model.h"
 #include "gui/ui/themed_icon.h"
 
@@ -51,6 +52,8 @@ TfrmStatus::TfrmStatus(StatusWindowParts parts, QWidget* mainWindow)
     }
     setCentralWidget(PageControl1);
     createStatusBar();
+    giveMnemonics(this);
+    PageControl1->currentWidget()->setFocus();
     m_parts.summary.panelsChanged = [this] { showPanels(); };
 }
 
@@ -74,6 +77,7 @@ void TfrmStatus::createToolBar() {
                              &TfrmStatus::btnDetailReportClick);
     btnHelp = button("help-contents", QStringLiteral("Help"), &TfrmStatus::btnHelpClick);
     btnClose = button("window-close", QStringLiteral("Close"), &TfrmStatus::btnCloseClick);
+    btnClose->setShortcut(QKeySequence::Cancel);
 }
 
 QTreeView* TfrmStatus::createList(SummaryTab tab) {

@@ -16,6 +16,7 @@
 #include "core/settings/template_folder.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/user_interface.h"
+#include "gui/keyboard/mnemonics.h"
 #include "gui/settings/name_list_tab.h"
 
 #include <QCheckBox>
@@ -72,6 +73,12 @@ QWidget* withSuffix(QWidget* field, const QString& suffix) {
     return row;
 }
 
+QLabel* labelFor(QWidget* field, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
 // Through links, as the lock file is reached.
 bool isSameFolder(const QString& a, const QString& b) {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
@@ -108,6 +115,7 @@ TfrmSettings::TfrmSettings(SettingsFormContext context, QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    giveMnemonics(this);
 
     // Passwords that could not be read when the dialog opened are shown once their key comes,
     // so that OK does not store the empty fields over them.
@@ -165,7 +173,8 @@ QWidget* TfrmSettings::createFtpPage() {
     form->addRow(chkLocFilter);
     form->addRow(chkHideComp);
     form->addRow(chkEnableSSL);
-    form->addRow(tr("Display files newer than"), withSuffix(edtFilterDays, tr("days ")));
+    form->addRow(labelFor(edtFilterDays, tr("Display files newer than"), page),
+                 withSuffix(edtFilterDays, tr("days ")));
     // The two fields name the same setting; each shows what is typed into the other.
     const auto mirror = [this](QLineEdit* target) {
         return [this, target](const QString& text) {
@@ -196,7 +205,7 @@ QWidget* TfrmSettings::createGeneralPage() {
                                 {tr(".dss/.ds2"), edtDssSize},
                                 {tr(".mp3"), edtMp3Size},
                                 {tr("(other)"), edtVoxSize}}) {
-        sizesLayout->addWidget(new QLabel(label, sizes));
+        sizesLayout->addWidget(labelFor(field, label, sizes));
         sizesLayout->addWidget(field);
     }
     edtPurgeDays = lineEdit(page, "edtPurgeDays", 60);
@@ -224,7 +233,7 @@ QWidget* TfrmSettings::createGeneralPage() {
     form->addRow(sizes);
     form->addRow(tr("Purge files older than (days):"), edtPurgeDays);
     form->addRow(tr("Server timezone offset (hours):"), edtTimeZone);
-    form->addRow(new QLabel(tr("Additional supported sound file extensions:"), page));
+    form->addRow(labelFor(edtAddlExt1, tr("Additional supported sound file extensions:"), page));
     form->addRow(extensions);
     form->addRow(
         new QLabel(tr("(Other supported formats are wav, vox, dss, mp3, msv and dvf)"), page));
@@ -243,9 +252,10 @@ QWidget* TfrmSettings::createAdvancedPage() {
 
     auto* range = new QGroupBox(tr("View Range of Job Types"), page);
     auto* rangeLayout = new QVBoxLayout(range);
-    rangeLayout->addWidget(new QLabel(tr("Enter job type numbers and/or job ranges separated by "
-                                         "commas.  For example:  1,3,5-8  "),
-                                      range));
+    rangeLayout->addWidget(labelFor(edtJobRange,
+                                    tr("Enter job type numbers and/or job ranges separated by "
+                                       "commas.  For example:  1,3,5-8  "),
+                                    range));
     edtJobRange->setParent(range);
     rangeLayout->addWidget(edtJobRange);
     layout->addWidget(range);
@@ -261,7 +271,7 @@ QWidget* TfrmSettings::createAdvancedPage() {
     connect(change, &QPushButton::clicked, this, [this] { bbtnSelNewDirClick(edtAppData); });
     connect(view, &QPushButton::clicked, this, &TfrmSettings::bbtnViewClick);
     connect(setDefault, &QPushButton::clicked, this, &TfrmSettings::bbtnDefaultClick);
-    dataLayout->addWidget(new QLabel(tr("Root data folder:"), data), 0, 0);
+    dataLayout->addWidget(labelFor(edtAppData, tr("Root data folder:"), data), 0, 0);
     dataLayout->addWidget(edtAppData, 0, 1, 1, 3);
     dataLayout->addWidget(chkUseInstallDir, 1, 0);
     dataLayout->addWidget(change, 1, 1);
@@ -273,14 +283,14 @@ QWidget* TfrmSettings::createAdvancedPage() {
     auto* archiveLayout = new QGridLayout(archive);
     chkArchive = checkBox(archive, tr("Archive files instead of deleting."), "chkArchive");
     edtArchiveDir = lineEdit(archive, "edtArchiveDir", 300);
-    QPushButton* browse = button(archive, tr("..."), "bbtnSelNewDir");
+    QPushButton* browse = button(archive, tr("Browse..."), "bbtnSelNewDir");
     connect(browse, &QPushButton::clicked, this, [this] { bbtnSelNewDirClick(edtArchiveDir); });
     edtArchiveDays = lineEdit(archive, "edtArchiveDays", 50);
     archiveLayout->addWidget(chkArchive, 0, 0, 1, 3);
-    archiveLayout->addWidget(new QLabel(tr("Archive folder:"), archive), 1, 0);
+    archiveLayout->addWidget(labelFor(edtArchiveDir, tr("Archive folder:"), archive), 1, 0);
     archiveLayout->addWidget(edtArchiveDir, 1, 1);
     archiveLayout->addWidget(browse, 1, 2);
-    archiveLayout->addWidget(new QLabel(tr("Archive after"), archive), 2, 0);
+    archiveLayout->addWidget(labelFor(edtArchiveDays, tr("Archive after"), archive), 2, 0);
     archiveLayout->addWidget(withSuffix(edtArchiveDays, tr("days.")), 2, 1);
     layout->addWidget(archive);
     layout->addStretch(1);
@@ -291,6 +301,7 @@ bool TfrmSettings::execOn(Page page) {
     m_movedTo.clear();
     m_applied = false;
     PageControl1->setCurrentWidget(m_pages[page]);
+    focusFirstField(m_pages[page]);
     return exec() == QDialog::Accepted;
 }
 
@@ -407,6 +418,15 @@ SettingsFormFields TfrmSettings::typedFields() const {
     f.archiveDir = QDir::fromNativeSeparators(edtArchiveDir->text().trimmed());
     f.archiveDays = edtArchiveDays->text();
     return f;
+}
+
+void TfrmSettings::focusFirstField(QWidget* page) {
+    for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && next->isVisibleTo(page) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TfrmSettings::focusField(QWidget* field) {

@@ -140,6 +140,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The first field of a page the Tab key reaches, before the dialog shows.
+    void focusFirstField(QWidget* page);
     QWidget* createFtpPage();
     QWidget* createGeneralPage();
     QWidget* createTemplatesPage();

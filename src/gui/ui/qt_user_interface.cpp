@@ -4,6 +4,7 @@
 #include "core/ui/program_lookup.h"
 #include "gui/companions/busy_window.h"
 #include "gui/companions/progress_window.h"
+#include "gui/keyboard/mnemonics.h"
 #include "gui/ui/desktop_launcher.h"
 #include "gui/ui/main_window_view.h"
 
@@ -108,12 +109,15 @@ MessageButton QtUserInterface::showMessage(const QString& title, const QString& 
 
 std::optional<QString> QtUserInterface::askText(const QString& title, const QString& prompt,
                                                 const QString& initial) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(m_view.window(), title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(m_view.window());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(withoutMnemonic(prompt));
+    dialog.setTextValue(initial);
+    dialog.adjustSize(); // makes the buttons, which get their letters with the prompt
+    giveMnemonics(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtUserInterface::chooseFileToOpen(const QString& title,

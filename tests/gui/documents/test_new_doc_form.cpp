@@ -31,6 +31,11 @@ using namespace pv;
 
 namespace {
 
+// A label as the eye reads it, without the mark of its Alt+letter.
+QString shownText(const QLabel* label) {
+    return QString(label->text()).remove(u'&');
+}
+
 const QString Template = QStringLiteral("Discharge Summary.docx");
 
 QByteArray read(const QString& path) {
@@ -182,10 +187,10 @@ private slots:
         f.open(false);
         TfrmNewDoc& d = *f.dialog;
         QCOMPARE(d.windowTitle(), QString("File Properties"));
-        QCOMPARE(d.fieldLabel(HdrPatientNo)->text(), QString("Consultant ID:"));
-        QCOMPARE(d.fieldLabel(HdrMiscField1)->text(), QString("Ward:"));
-        QCOMPARE(d.fieldLabel(HdrMiscField2)->text(), QString("Misc Field 2:"));
-        QCOMPARE(d.fieldLabel(HdrAccount)->text(), QString("Account:"));
+        QCOMPARE(shownText(d.fieldLabel(HdrPatientNo)), QString("Consultant ID:"));
+        QCOMPARE(shownText(d.fieldLabel(HdrMiscField1)), QString("Ward:"));
+        QCOMPARE(shownText(d.fieldLabel(HdrMiscField2)), QString("Misc Field 2:"));
+        QCOMPARE(shownText(d.fieldLabel(HdrAccount)), QString("Account:"));
         d.hide();
 
         // The customer's relabelled form, kept for the program's life once entered.
@@ -197,7 +202,7 @@ private slots:
         f.open(true);
         QStringList shown;
         for (int field = 0; field < HeaderFieldTotal; ++field)
-            shown << d.fieldLabel(field)->text();
+            shown << shownText(d.fieldLabel(field));
         QCOMPARE(shown,
                  QStringList({"Vantorel:", "Report Type:", "Patient First Name:",
                               "Patient Last Name:", "Provider Reference#:", "WCB Claim Number:",

@@ -271,7 +271,7 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), form.localView());
         QTest::keyClick(form.localView(), Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(answerer.seen.size(), 4);
-        QCOMPARE(answerer.seen[0], QString("Search Criteria: Enter search word."));
+        QCOMPARE(answerer.seen[0], QString("Search Criteria: &Enter search word."));
         QCOMPARE(answerer.seen[1], "Parlevox: Item \"" + local.caption(matches[0]) +
                                        "\" found.  Do you wish to continue search?");
         QCOMPARE(answerer.seen[3], QString("Parlevox: 2 records found."));

@@ -521,7 +521,8 @@ private slots:
                                      {TfrmSettings::FtpPage, "FTP"}}) {
             QString shown;
             QTimer::singleShot(0, [&] {
-                shown = rig.form->PageControl1->tabText(rig.form->PageControl1->currentIndex());
+                shown = rig.form->PageControl1->tabText(rig.form->PageControl1->currentIndex())
+                            .remove(u'&'); // the Alt+letter mark
                 rig.form->reject();
             });
             QVERIFY(!rig.form->execOn(page));
