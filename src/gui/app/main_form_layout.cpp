@@ -122,7 +122,7 @@ void TfrmMainForm::createMenus() {
     connection->addAction(mnuConnectToFTP);
     connection->addAction(SelectAll1);
     SelectAll1->setVisible(false);
-    QMenu* transfer = menuBar()->addMenu(tr("&File Transfer"));
+    QMenu* transfer = menuBar()->addMenu(tr("File T&ransfer"));
     transfer->addAction(mnuDnldNewFiles);
     transfer->addAction(mnuDnldSelFiles);
     transfer->addAction(mnuUploadAll);

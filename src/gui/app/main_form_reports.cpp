@@ -25,7 +25,7 @@ void TfrmMainForm::createReportActions() {
         addCommand(tr("&Find"), &TfrmMainForm::mnuFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
     btnFind = addCommand(tr("Find"), &TfrmMainForm::mnuFindClick);
     mnuFindNext =
-        addCommand(tr("Find Next"), &TfrmMainForm::mnuFindNextClick, QKeySequence(Qt::Key_F3));
+        addCommand(tr("F&ind Next"), &TfrmMainForm::mnuFindNextClick, QKeySequence(Qt::Key_F3));
     mnuStatusSummary = addCommand(tr("S&tatus Summary"), &TfrmMainForm::mnuStatusSummaryClick);
     btnStatus = addCommand(tr("Status Summary"), &TfrmMainForm::mnuStatusSummaryClick);
 }

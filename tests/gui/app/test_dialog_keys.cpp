@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -441,6 +443,45 @@ private slots:
             onEveryPage(shown,
                         [&](const QString& page) { problems << tabOrderProblems(shown, page); });
         });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // The main window's menus: each opens by its own Alt+letter, and each item has a letter of
+    // its own within its menu.
+    void menusOpenByTheirOwnLetters() {
+        m_form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+        QStringList problems;
+        for (QAction* title : m_form->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(title->text());
+            QMap<QString, QString> owners;
+            for (QAction* item : title->menu()->actions()) {
+                if (item->isSeparator() || !item->isVisible())
+                    continue;
+                const QString letter = QKeySequence::mnemonic(item->text()).toString();
+                if (letter.isEmpty())
+                    problems
+                        << QString("%1: \"%2\" has no mnemonic").arg(title->text(), item->text());
+                else if (owners.contains(letter))
+                    problems << QString("%1: \"%2\" and \"%3\" share %4")
+                                    .arg(title->text(), owners[letter], item->text(), letter);
+                owners[letter] = item->text();
+            }
+            if (key.isEmpty()) {
+                problems << QString("\"%1\" has no mnemonic").arg(title->text());
+                continue;
+            }
+            QTest::keyClick(m_form.get(), key[0].key(), Qt::AltModifier);
+            auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (opened != title->menu())
+                problems << QString("%1 opens %2, not %3")
+                                .arg(key.toString(), opened ? opened->title() : "nothing",
+                                     title->text());
+            if (opened)
+                QTest::keyClick(opened, Qt::Key_Escape);
+            if (QApplication::activePopupWidget())
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 

@@ -57,7 +57,7 @@ private slots:
 
         QMenu* transfer = nullptr;
         for (QAction* item : form.menuBar()->actions())
-            if (item->text() == QStringLiteral("&File Transfer"))
+            if (item->text() == QStringLiteral("File T&ransfer"))
                 transfer = item->menu();
         QVERIFY(transfer);
         QCOMPARE(captions(transfer->actions()),

@@ -327,7 +327,7 @@ private slots:
         // While a transfer's progress window shows, Find only brings it to the front.
         form.ui().showProgress();
         actionNamed(form, "&Find")->trigger();
-        actionNamed(form, "Find Next")->trigger();
+        actionNamed(form, "F&ind Next")->trigger();
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(form.localList().selectedRows(), std::vector<int>{0});
         form.ui().hideProgress();
