@@ -31,12 +31,14 @@ function(parlevox_gui_module name)
     _parlevox_module(gui ${name} ${ARGN} LIBS Qt6::Widgets)
 endfunction()
 
-# parlevox_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TIMEOUT s])
+# parlevox_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TIMEOUT s]
+#               [LAUNCHER command ...])
 # Builds <name> from <name>.cpp (plus SOURCES) and registers it with CTest. Every test runs on
 # Qt's offscreen platform with a pinned locale and HOME/XDG folders of its own, made under the
-# build tree for that one run (two runs of the suite at once share nothing).
+# build tree for that one run (two runs of the suite at once share nothing). A LAUNCHER command
+# runs the test in a setting of its own (a display, a bus).
 function(parlevox_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;LAUNCHER" ${ARGN})
     add_executable(${name} ${name}.cpp ${T_SOURCES})
     add_dependencies(parlevox_tests ${name})
     target_link_libraries(${name} PRIVATE Qt6::Test parlevox_test_support ${T_LIBS})
@@ -44,7 +46,8 @@ function(parlevox_test name)
     # instrumented build), and the code under test keeps its optimisation.
     target_compile_options(${name} PRIVATE -Wall -Wextra -O0)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_with_own_home
-                                  ${CMAKE_BINARY_DIR}/test-home/${name} $<TARGET_FILE:${name}>)
+                                  ${CMAKE_BINARY_DIR}/test-home/${name} ${T_LAUNCHER}
+                                  $<TARGET_FILE:${name}>)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -44,6 +45,12 @@ void setUpJobView(QAbstractItemView* view) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setDragEnabled(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+// A screen reader names a list by what it holds, in either of its views.
+void nameViews(const JobListPane& pane, const QString& name) {
+    pane.report->setAccessibleName(name);
+    pane.names->setAccessibleName(name);
 }
 
 } // namespace
@@ -176,6 +183,9 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnHelp);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnAbout);
+    // The button that shows the commands a narrow window has no room for.
+    if (auto* more = ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More Commands"));
 }
 
 void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,
@@ -266,6 +276,8 @@ void TfrmMainForm::createCentralArea() {
     Splitter1 = new LocalFilesSplitter(central);
     createPane(m_server, m_serverList, Splitter1, QStringLiteral("ListView2"));
     createPane(m_local, m_localList, Splitter1, QStringLiteral("ListView1"));
+    nameViews(m_server, tr("FTP Server Files"));
+    nameViews(m_local, tr("Local Files"));
     m_server.stack->setMinimumSize(ServerListMinimumWidth, ServerListMinimumHeight);
     Splitter1->addWidget(m_server.stack);
     Splitter1->addWidget(m_local.stack);

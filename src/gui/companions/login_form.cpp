@@ -59,6 +59,7 @@ TfrmLogin::TfrmLogin(Settings& settings, const QString& dataFolder, const Secret
     memoTrack->setObjectName(QStringLiteral("memoTrack"));
     memoTrack->setReadOnly(true);
     memoTrack->setGeometry(12, FirstHeight - 22, ClientWidth - 24, GrownHeight - FirstHeight - 8);
+    memoTrack->setAccessibleName(tr("Login Progress"));
     memoTrack->hide();
 
     StatusBar1 = new QStatusBar(this);

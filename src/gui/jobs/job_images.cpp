@@ -1,5 +1,6 @@
 #include "gui/jobs/job_images.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -202,6 +203,56 @@ QPixmap jobRowDecoration(int smallImage, int stateImageIndex) {
     }
     cache.insert(key, pixmap);
     return pixmap;
+}
+
+QString statusImageText(int index) {
+    switch (index) {
+    case StatNewImage:
+        return QCoreApplication::translate("pv", "New STAT dictation");
+    case NewImage:
+        return QCoreApplication::translate("pv", "New dictation");
+    case DownloadedImage:
+        return QCoreApplication::translate("pv", "Downloaded");
+    case LaterStageImage:
+        return QCoreApplication::translate("pv", "Transcribed or later");
+    case LockedImage:
+        return QCoreApplication::translate("pv", "Locked");
+    case SortAscendingImage:
+        return QCoreApplication::translate("pv", "Sorted ascending");
+    case SortDescendingImage:
+        return QCoreApplication::translate("pv", "Sorted descending");
+    default:
+        return {};
+    }
+}
+
+QString stateImageText(int index) {
+    switch (index) {
+    case OneAttachmentImage:
+        return QCoreApplication::translate("pv", "One attachment");
+    case SeveralAttachmentsImage:
+        return QCoreApplication::translate("pv", "Several attachments");
+    case MarkedForQaImage:
+        return QCoreApplication::translate("pv", "Marked for QA");
+    case SentForQaImage:
+        return QCoreApplication::translate("pv", "Sent for QA");
+    case BeingReviewedImage:
+        return QCoreApplication::translate("pv", "Being reviewed");
+    case SignaturePendingImage:
+        return QCoreApplication::translate("pv", "Signature pending");
+    case OneDocumentImage:
+        return QCoreApplication::translate("pv", "One document");
+    case SignedImage:
+        return QCoreApplication::translate("pv", "Signed electronically");
+    default:
+        return {};
+    }
+}
+
+QString jobRowDecorationText(int smallImage, int stateImageIndex) {
+    QStringList shown{stateImageText(stateImageIndex), statusImageText(smallImage)};
+    shown.removeAll(QString());
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace pv

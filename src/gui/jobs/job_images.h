@@ -40,4 +40,11 @@ QPixmap stateImage(int index);
 // A row's decoration: the state image (or its blank space) followed by the small image.
 QPixmap jobRowDecoration(int smallImage, int stateImage);
 
+// What each picture says, for those who do not see it (a screen reader); empty for an index
+// outside the image list.
+QString statusImageText(int index);
+QString stateImageText(int index);
+// The decoration's pictures in the order they show, separated by commas.
+QString jobRowDecorationText(int smallImage, int stateImage);
+
 } // namespace pv

@@ -39,6 +39,11 @@ QVariant JobTableModel::data(const QModelIndex& index, int role) const {
             return {};
         return jobRowDecoration(m_list.row(index.row()).smallImage,
                                 m_list.row(index.row()).stateImage);
+    case Qt::AccessibleDescriptionRole:
+        if (index.column() != ColFileName)
+            return {};
+        return jobRowDecorationText(m_list.row(index.row()).smallImage,
+                                    m_list.row(index.row()).stateImage);
     case Qt::TextAlignmentRole:
         if (index.column() == ColSize || index.column() == ColLength)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

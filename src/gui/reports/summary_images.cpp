@@ -3,6 +3,7 @@
 #include "core/reports/summary_table.h"
 #include "gui/jobs/job_images.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace pv {
@@ -65,6 +66,19 @@ QPixmap summaryRowImage(int index) {
         return drawn(drawTranscriptionist);
     default:
         return statusImage(index);
+    }
+}
+
+QString summaryRowImageText(int index) {
+    switch (index) {
+    case JobTypeGroupImage:
+        return QCoreApplication::translate("pv", "Job type");
+    case DictatorGroupImage:
+        return QCoreApplication::translate("pv", "Dictator");
+    case TranscriptionistGroupImage:
+        return QCoreApplication::translate("pv", "Transcriptionist");
+    default:
+        return statusImageText(index);
     }
 }
 

@@ -8,5 +8,7 @@ namespace pv {
 
 // A null pixmap for an index without a picture.
 QPixmap summaryRowImage(int index);
+// What that picture says, for a screen reader; empty where there is no picture.
+QString summaryRowImageText(int index);
 
 } // namespace pv

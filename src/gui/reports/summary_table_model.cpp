@@ -40,6 +40,10 @@ QVariant SummaryTableModel::data(const QModelIndex& index, int role) const {
         if (index.column() != 0)
             return {};
         return summaryRowImage(m_table.row(index.row()).image);
+    case Qt::AccessibleDescriptionRole:
+        if (index.column() != 0)
+            return {};
+        return summaryRowImageText(m_table.row(index.row()).image);
     case Qt::TextAlignmentRole:
         return alignment(m_table.isNumberColumn(index.column()));
     default:
