@@ -28,6 +28,7 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
 
 void TransportControl::load(const QString& path) {
     m_file = path;
+    m_seekTarget.reset();
     stopWinding();
     if (!m_session.setupError().isEmpty()) {
         emit failed(voiceFileFailure(path, m_session.setupError()));
@@ -66,14 +67,16 @@ void TransportControl::togglePlay() {
 }
 
 void TransportControl::play() {
+    m_seekTarget.reset(); // from here on the position moves
     m_session.setPaused(false);
 }
 
 void TransportControl::pauseWithRewind() {
     const bool wasPlaying = isPlaying();
+    const double pausedAt = stepBase();
     m_session.setPaused(true);
     if (wasPlaying && m_timing.autoRewindSeconds > 0)
-        stepBy(-m_timing.autoRewindSeconds);
+        seekTo(std::clamp(pausedAt - m_timing.autoRewindSeconds, 0.0, duration()));
 }
 
 void TransportControl::stop() {
@@ -100,13 +103,28 @@ void TransportControl::stopWinding() {
     m_windRepeat.stop();
 }
 
+void TransportControl::stepBackward() {
+    stepBy(-m_timing.stepSeconds);
+}
+
+void TransportControl::stepForward() {
+    stepBy(m_timing.stepSeconds);
+}
+
 void TransportControl::windOneStep() {
     stepBy(m_windDirection * m_timing.stepSeconds);
 }
 
 void TransportControl::stepBy(double seconds) {
     // libmpv would seek before the start (to a negative time) if asked to.
-    seekTo(std::clamp(position() + seconds, 0.0, duration()));
+    seekTo(std::clamp(stepBase() + seconds, 0.0, duration()));
+}
+
+double TransportControl::stepBase() const {
+    constexpr qint64 SeekUnderWayMs = 300;
+    if (m_seekTarget && (!isPlaying() || m_seekAge.elapsed() < SeekUnderWayMs))
+        return *m_seekTarget;
+    return position();
 }
 
 void TransportControl::faster() {
@@ -137,9 +155,11 @@ void TransportControl::setVolume(int volume) {
 
 void TransportControl::seekTo(double seconds) {
     const double target = std::max(seconds, 0.0);
-    if (m_session.isLoaded())
+    if (m_session.isLoaded()) {
         m_session.seekAbsolute(target);
-    else
+        m_seekTarget = target;
+        m_seekAge.start();
+    } else
         m_pendingSeek = target;
 }
 

@@ -6,9 +6,11 @@
 #include "core/playback/playback_session.h"
 #include "core/playback/voice_source.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 namespace pv {
 
@@ -53,6 +55,8 @@ public slots:
     void startRewind();
     void startForward();
     void stopWinding();
+    void stepBackward(); // one wind step, as a tap
+    void stepForward();
     void faster();
     void slower();
     void setSpeedPercent(int percent);
@@ -73,6 +77,7 @@ private:
     void stepBy(double seconds);
     void startWinding(double direction);
     void applyPendingSeek();
+    double stepBase() const;
 
     PlaybackSession m_session;
     VoiceSource m_source;
@@ -82,6 +87,11 @@ private:
     int m_speedPercent = 100;
     int m_volume = 100;
     double m_pendingSeek = -1; // asked for before the file had loaded
+    // Where the last seek went. Steps count from it while paused (libmpv reports a paused
+    // position a little before it, which would add up step by step) and right after it (libmpv
+    // reports the old position until it gets there, and quick steps must add up).
+    std::optional<double> m_seekTarget;
+    QElapsedTimer m_seekAge;
     QString m_file;
 };
 

@@ -77,12 +77,14 @@ private slots:
     void togglePlayPlaysAndPausesWithRewind() {
         const auto control = loadedAt(10);
         QVERIFY(control);
+        control->seekTo(12);
+        QTRY_VERIFY(near(control->position(), 12));
         control->togglePlay();
         QVERIFY(control->isPlaying());
         QTest::qWait(500);
         control->togglePlay();
         QVERIFY(!control->isPlaying());
-        QTRY_VERIFY2(near(control->position(), 9.5),
+        QTRY_VERIFY2(near(control->position(), 11.5),
                      qPrintable(QString::number(control->position())));
     }
 
@@ -111,6 +113,19 @@ private slots:
                      qPrintable(QString::number(control->position())));
         QTest::qWait(TransportControl::WindRepeatMs + 100);
         QVERIFY2(near(control->position(), expected), "it went on winding after release");
+    }
+
+    void quickStepsAddUp() {
+        const auto control = loadedAt(10);
+        QVERIFY(control);
+        QTRY_VERIFY(near(control->position(), 10));
+        // Faster than libmpv gets to each place: every step counts from the one before.
+        control->stepBackward();
+        control->stepBackward();
+        control->stepBackward();
+        control->stepForward();
+        QTRY_VERIFY2(near(control->position(), 6),
+                     qPrintable(QString::number(control->position())));
     }
 
     void stopReturnsToTheStart() {
