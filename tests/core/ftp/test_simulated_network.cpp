@@ -6,6 +6,7 @@
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -104,14 +105,18 @@ private slots:
     }
 
     // Three clients at once finish in about the time of one: each is served on its own
-    // thread, not queued behind the others' delays (that would take three times as long).
+    // thread, not queued behind the others' delays (that would take three times as long). Their
+    // changes of folder do not touch each other or the server: the folder can be replaced
+    // afterwards and is still served.
     void parallelClientsAreNotQueued() {
         constexpr double RoundTrip = 0.15;
         constexpr int RoundTripsOfOne = 9;
         FtpServerFixture server;
         QVERIFY2(server.start(FtpServerMode::Plain, FtpServerOptions{.roundTripMs = 150}),
                  qPrintable(server.error()));
-        QVERIFY(writeBytes(server.root() + QStringLiteral("/small.hdr"), "header"));
+        const QString folder = server.root() + QStringLiteral("/type1");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes(folder + QStringLiteral("/small.hdr"), "header"));
         QTemporaryDir local;
         std::vector<std::unique_ptr<QProcess>> clients;
         QElapsedTimer clock;
@@ -121,7 +126,7 @@ private slots:
             clients.back()->start(
                 QStringLiteral("curl"),
                 curlArguments(server, FtpServerMode::Plain,
-                              {QStringLiteral("small.hdr"), QStringLiteral("-o"),
+                              {QStringLiteral("type1/small.hdr"), QStringLiteral("-o"),
                                local.filePath(QStringLiteral("copy%1.hdr").arg(i))}));
         }
         for (const auto& client : clients)
@@ -129,6 +134,14 @@ private slots:
         const double seconds = double(clock.elapsed()) / 1000;
         QVERIFY2(seconds < 2 * RoundTripsOfOne * RoundTrip,
                  qPrintable(QStringLiteral("three clients took %1 s").arg(seconds)));
+
+        QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        QVERIFY(writeBytes(folder + QStringLiteral("/small.hdr"), "new header"));
+        QVERIFY(runCurl(curlArguments(server, FtpServerMode::Plain,
+                                      {QStringLiteral("type1/small.hdr"), QStringLiteral("-o"),
+                                       local.filePath(QStringLiteral("again.hdr"))}))
+                    .total > 0);
+        QCOMPARE(readBytes(local.filePath(QStringLiteral("again.hdr"))), QByteArray("new header"));
     }
 
     // A capped data connection moves no faster than the cap, whichever way and in every mode,
