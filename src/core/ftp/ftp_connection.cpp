@@ -458,21 +458,22 @@ FtpOutcome FtpConnection::fileSize(const QString& path, qint64& size) {
     return outcome;
 }
 
-FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink, qint64 expectedSize) {
+FtpOutcome FtpConnection::download(const QString& path, QIODevice& sink, qint64 expectedSize,
+                                   qint64 offset) {
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    const qint64 start = sink.pos();
-    const FtpOutcome outcome = run([this, &path, &sink, start, expectedSize] {
+    const FtpOutcome outcome = run([this, &path, &sink, expectedSize, offset] {
         prepare(path, Target::File);
-        sink.seek(start); // a second attempt overwrites what the first wrote
+        sink.seek(offset); // a second try overwrites what the first wrote
         m_sink = &sink;
-        // The listing's size stands in for libcurl's SIZE round trip; the count below checks it.
-        if (expectedSize >= 0)
+        if (offset > 0) // libcurl asks the size itself then, and checks it
+            curl_easy_setopt(m_easy, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
+        else if (expectedSize >= 0) // stands in for the SIZE round trip; the count checks it
             curl_easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     });
     if (!outcome.ok() || expectedSize < 0)
         return outcome;
-    return confirmSize(path, sink.pos() - start, expectedSize);
+    return confirmSize(path, sink.pos(), expectedSize);
 }
 
 // A short or long file is never taken for a whole one: a count that differs from the listing's
@@ -487,49 +488,32 @@ FtpOutcome FtpConnection::confirmSize(const QString& path, qint64 arrived, qint6
             ranCleanly([&] { downloadSizeKnown(now); });
         return {};
     }
+    // Not a broken connection: the server's answers disagree, and going on would not help.
     return {
-        CURLE_PARTIAL_FILE,
+        CURLE_WEIRD_SERVER_REPLY,
         QStringLiteral("%1 of %2 bytes arrived").arg(arrived).arg(asked.ok() ? now : expectedSize)};
 }
 
-FtpOutcome FtpConnection::downloadToFile(const QString& path, const QString& localFile,
-                                         qint64 expectedSize) {
-    // No fsync as QSaveFile would do: on a large file it costs more than the transfer itself.
-    QTemporaryFile file(localFile + QStringLiteral(".XXXXXX.part"));
-    if (!file.open())
-        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot create a file beside ") + localFile};
-    FtpOutcome outcome = download(path, file, expectedSize);
-    if (outcome.ok() && !file.flush())
-        outcome = {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
-    if (!outcome.ok())
-        return outcome;
-    std::error_code error; // replaces an existing file in one step, unlike QFile::rename
-    std::filesystem::rename(file.fileName().toStdString(), localFile.toStdString(), error);
-    if (error)
-        return {CURLE_WRITE_ERROR, QStringLiteral("Cannot write ") + localFile};
-    file.setAutoRemove(false);
-    return outcome;
-}
-
-FtpOutcome FtpConnection::uploadFile(const QString& localFile, const QString& path, bool& started) {
-    started = false;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {CURLE_READ_ERROR, QStringLiteral("Cannot open ") + localFile};
-    return upload(path, file, started);
-}
-
-FtpOutcome FtpConnection::upload(const QString& path, QIODevice& source, bool& started) {
+FtpOutcome FtpConnection::upload(const QString& path, QIODevice& source, bool& started,
+                                 bool append) {
     started = false;
     if (m_running)
         return {CURLE_RECURSIVE_API_CALL, QStringLiteral("Another operation is running")};
-    const FtpOutcome outcome = run([this, &path, &source] {
+    const FtpOutcome outcome = run([this, &path, &source, append] {
         prepare(path, Target::File);
         m_source = &source;
         curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &FtpConnection::onRead);
         curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
         curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
+        if (append) { // libcurl asks the size the server holds, seeks there and appends
+            curl_easy_setopt(m_easy, CURLOPT_SEEKFUNCTION, &FtpConnection::onSeek);
+            curl_easy_setopt(m_easy, CURLOPT_SEEKDATA, this);
+            curl_easy_setopt(m_easy, CURLOPT_RESUME_FROM_LARGE, curl_off_t(-1));
+        } else {
+            source.seek(0);
+            m_sourceOffered = 0;
+        }
     });
     started = m_started;
     return outcome;
@@ -622,6 +606,8 @@ size_t FtpConnection::onRead(char* data, size_t size, size_t count, void* self) 
     auto* connection = static_cast<FtpConnection*>(self);
     connection->m_started = true;
     const qint64 bytes = connection->m_source->read(data, qint64(size * count));
+    if (bytes > 0)
+        connection->m_sourceOffered += bytes;
     connection->m_endedHere = bytes < 0 || (bytes > 0 && !connection->reportTransferred(bytes));
     return connection->m_endedHere ? CURL_READFUNC_ABORT : size_t(bytes);
 }
@@ -675,6 +661,19 @@ int FtpConnection::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cu
     auto* connection = static_cast<FtpConnection*>(self);
     connection->announceDownloadSize();
     return connection->m_interrupted ? 1 : 0;
+}
+
+// An appending upload goes on where the server's copy ends; the progress, which counted what
+// was handed over before the break, follows it back.
+int FtpConnection::onSeek(void* self, curl_off_t offset, int origin) {
+    auto* connection = static_cast<FtpConnection*>(self);
+    if (origin != SEEK_SET || !connection->m_source || !connection->m_source->seek(offset))
+        return CURL_SEEKFUNC_CANTSEEK;
+    connection->m_resumedFrom = offset;
+    const qint64 back = offset - std::exchange(connection->m_sourceOffered, offset);
+    if (back != 0 && connection->transferred)
+        ranCleanly([&] { connection->transferred(back); });
+    return CURL_SEEKFUNC_OK;
 }
 
 int FtpConnection::onSocketOpened(void* self, curl_socket_t socket, curlsocktype) {

@@ -15,6 +15,11 @@
 // Broken pipe"), and a control connection the server had closed when the data connection
 // ended means the session is lost. Over TLS only libcurl could decrypt the reply: there only
 // the server's close shows, and libcurl's reason stays.
+//
+// A transfer cut by a lost connection goes on from what arrived (REST for a download, APPE for
+// an upload) on a new connection, after a pause that grows with each new attempt; a server that
+// refuses to resume gets the file once more from the start. A resumed upload's size is checked
+// on the server at the end.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -71,6 +76,11 @@ public:
     // Once a download, as soon as the server has told the file's size: the download learns it
     // on its own way to the data, so nobody needs to ask first.
     std::function<void(qint64 bytes)> downloadSizeKnown;
+    // A line for the transfer log: a transfer resumed, or started over.
+    std::function<void(const QString&)> notice;
+
+    static constexpr int ResumeAttempts = 3;
+    static constexpr int FirstResumePauseMs = 400; // doubled for each further attempt
 
     bool isRunning() const { return m_running; }
     // Ends the running operation at its next step; the next operation starts afresh.
@@ -121,9 +131,18 @@ private:
     void dropConnection();
     void restoreFolder();
     FtpOutcome confirmFolder(const QString& path);
-    FtpOutcome download(const QString& path, QIODevice& sink, qint64 expectedSize);
+    // One attempt; offset > 0 resumes after the bytes the sink holds.
+    FtpOutcome download(const QString& path, QIODevice& sink, qint64 expectedSize, qint64 offset);
     FtpOutcome confirmSize(const QString& path, qint64 arrived, qint64 expectedSize);
-    FtpOutcome upload(const QString& path, QIODevice& source, bool& started);
+    // One attempt; append resumes after the bytes the server holds.
+    FtpOutcome upload(const QString& path, QIODevice& source, bool& started, bool append);
+    // The last attempt failed because the connection broke under the transfer.
+    bool brokeOff(const FtpOutcome& outcome) const;
+    // Says why and waits, letting the caller's messages run; false when interrupted meanwhile.
+    bool pauseBeforeAttempt(int attempt, const QString& path, qint64 bytesSoFar);
+    static FtpOutcome interruptedOutcome();
+    FtpOutcome checkStoredSize(const QString& path, qint64 size);
+    void tell(const QString& line);
     QByteArray url(const QString& path, Target target) const;
     void emitNote(FtpNote kind, const char* data, size_t size);
     bool deliverLine(const QByteArray& line);
@@ -135,6 +154,7 @@ private:
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
     static size_t onRead(char* data, size_t size, size_t count, void* self);
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int onSeek(void* self, curl_off_t offset, int origin);
     static int onSocketOpened(void* self, curl_socket_t socket, curlsocktype);
     static int onSocketClosed(void* self, curl_socket_t socket);
 
@@ -169,6 +189,8 @@ private:
     QElapsedTimer m_sinceData; // valid once data flows; a stall past the time-out ends it
     QIODevice* m_sink = nullptr;
     QIODevice* m_source = nullptr;
+    qint64 m_sourceOffered = 0; // bytes of the upload handed to libcurl, across its attempts
+    qint64 m_resumedFrom = 0;   // where libcurl went on with the last appending upload
     const std::function<bool(const QByteArray&)>* m_lineHandler = nullptr;
 };
 

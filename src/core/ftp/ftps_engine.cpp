@@ -23,6 +23,7 @@ FtpsEngine::FtpsEngine() {
         if (onTransfer)
             onTransfer(m_transferred);
     };
+    m_connection.notice = [this](const QString& line) { connectionStatus(line); };
     m_connection.downloadSizeKnown = [this](qint64 bytes) {
         if (onDownloadSize)
             onDownloadSize(bytes);

@@ -33,6 +33,7 @@ QString folderFromPwdReply(const QStringList& replies) {
 
 TUnlFTP::TUnlFTP() {
     m_connection.note = [this](FtpNote kind, const QString& line) { onNote(kind, line); };
+    m_connection.notice = [this](const QString& line) { error(line); };
     m_connection.transferred = [this](qint64 block) {
         m_total += block;
         if (OnProgress)
