@@ -148,10 +148,7 @@ int main(int argc, char** argv) {
         NewDocumentOk(context, entry);
     };
     const TranscribeHooks hooks{
-        [&] { PlayVoiceFile(data, local, ui, playerPlaces(settings, data), {}); },
-        confirmDialog,
-        {},
-        {}};
+        [&] { PlayVoiceFile(data, local, ui, playerPlaces(settings), {}); }, confirmDialog, {}, {}};
     const auto ours = [&] {
         Transcribe(data, settings, local, ui, hooks);
         return !document.isEmpty() && waitForFile(lockOf(document));

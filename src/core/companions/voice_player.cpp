@@ -2,7 +2,6 @@
 
 #include "core/companions/local_job.h"
 #include "core/settings/private_files.h"
-#include "core/settings/registry.h"
 #include "core/ui/product_texts.h"
 #include "core/ui/program_lookup.h"
 #include "core/ui/user_interface.h"
@@ -16,11 +15,7 @@ namespace pv {
 
 namespace {
 
-const QString PlayerName = QStringLiteral("sounddeck");
-const QString LitePlayerName = QStringLiteral("sounddeck_lite");
-const QString InstalledPlayer = QStringLiteral("/opt/corvantek/sounddeck4/sounddeck");
-// Audio players of the common desktops, in the order they are tried.
-const QStringList DesktopPlayers{"audacious", "vlc", "totem", "celluloid", "parole"};
+const QString PlayerName = QStringLiteral("parlevox-player");
 
 bool canRun(const QString& path) {
     const QFileInfo info(path);
@@ -33,12 +28,8 @@ QString voiceFolder(const QString& dataFolder) {
 
 } // namespace
 
-PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder) {
-    return {settings.VoicePlayer,
-            registry::readPlayerInstallDir(),
-            dataFolder,
-            QCoreApplication::applicationDirPath(),
-            {}};
+PlayerPlaces playerPlaces(const Settings& settings) {
+    return {settings.VoicePlayer, QCoreApplication::applicationDirPath(), {}};
 }
 
 PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath) {
@@ -47,20 +38,10 @@ PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePa
             return {found, {voicePath}, {}};
         return {{}, {}, settingProgramNotFoundText(QStringLiteral("voice player"), configured)};
     }
-    const QDir data(places.dataFolder);
-    const QDir program(places.programFolder);
-    // The install folder ends with its separator, as the installer writes it.
-    QStringList candidates;
-    if (!places.installDir.isEmpty())
-        candidates << places.installDir + PlayerName;
-    candidates << InstalledPlayer << data.filePath(PlayerName) << program.filePath(LitePlayerName)
-               << program.filePath(PlayerName);
-    for (const QString& candidate : candidates)
-        if (canRun(candidate))
-            return {candidate, {voicePath}, {}};
-    for (const QString& name : DesktopPlayers)
-        if (const QString found = findProgram(name, places.searchPath); !found.isEmpty())
-            return {found, {voicePath}, {}};
+    if (const QString beside = QDir(places.programFolder).filePath(PlayerName); canRun(beside))
+        return {beside, {voicePath}, {}};
+    if (const QString found = findProgram(PlayerName, places.searchPath); !found.isEmpty())
+        return {found, {voicePath}, {}};
     return {};
 }
 

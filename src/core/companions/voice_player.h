@@ -1,8 +1,8 @@
 #pragma once
 // Playing a job's dictation: the voice file is copied into the data folder's Voice folder (the
 // copy is what the player gets, so the job's own file is never held open by it) and handed to
-// the companion audio player, found in a fixed order of places, else to another audio player,
-// else to the desktop's default handler.
+// the companion transcription player parlevox-player, found in a fixed order of places, else to
+// the desktop's default handler.
 
 #include "core/settings/settings.h"
 
@@ -17,14 +17,12 @@ class UserInterface;
 
 struct PlayerPlaces {
     QString configuredPlayer; // the VoicePlayer setting: wins when set
-    QString installDir;       // the companion player's install folder, as its installer recorded it
-    QString dataFolder;
     QString programFolder;
     QStringList searchPath; // where players are looked up by name; empty: the PATH
 };
 
-// The registry value, the data folder, the program's own folder and the PATH.
-PlayerPlaces playerPlaces(const Settings& settings, const QString& dataFolder);
+// The setting, the program's own folder and the PATH.
+PlayerPlaces playerPlaces(const Settings& settings);
 
 struct PlayerCommand {
     QString program; // empty: the desktop's default handler opens the file, unless `failure`
@@ -32,10 +30,9 @@ struct PlayerCommand {
     QString failure; // the configured player was not found: why, naming it
 };
 
-// The configured player (a full path or a name on the search path) when it is set; else the
-// first that exists and can run: the install folder + "sounddeck"; the fixed installation path;
-// "sounddeck" in the data folder; "sounddeck_lite", then "sounddeck" in the program's folder; a
-// desktop audio player found by name; else the desktop.
+// The configured player (a full path or a name on the search path) when it is set; else
+// "parlevox-player" beside the program, then on the search path, when it exists and can run;
+// else the desktop.
 PlayerCommand FindVoicePlayer(const PlayerPlaces& places, const QString& voicePath);
 
 // Copies the voice file into Voice (replacing an older copy) and gives the copy's path, or the

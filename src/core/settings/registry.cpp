@@ -46,10 +46,4 @@ QString location() {
     return clientSettings().fileName();
 }
 
-QString readPlayerInstallDir() {
-    const QSettings player(QSettings::NativeFormat, QSettings::UserScope, organisation,
-                           QStringLiteral("SoundDeck"));
-    return player.value(QStringLiteral("InstallDir")).toString();
-}
-
 } // namespace pv::registry

@@ -1,7 +1,7 @@
 #pragma once
-// The two per-user registry values of the client and the player's install folder, kept in
-// the platform's native settings store (a config file on this platform, the registry on
-// Windows) under the same organisation and application names.
+// The two per-user registry values of the client, kept in the platform's native settings store (a
+// config file on this platform, the registry on Windows) under the same organisation and
+// application names.
 
 #include <QString>
 
@@ -17,8 +17,5 @@ bool writeUseInstallDir(bool use);
 
 // Where the two values are kept, to name it to the user.
 QString location();
-
-// The companion audio player's install folder; empty when the player did not record one.
-QString readPlayerInstallDir();
 
 } // namespace pv::registry

@@ -120,7 +120,7 @@ void TfrmMainForm::mnuTranscribeClick() {
 }
 
 void TfrmMainForm::mnuOpenSoundDeckClick() {
-    PlayVoiceFile(m_dataFolder, m_localList, *m_ui, playerPlaces(m_settings, m_dataFolder),
+    PlayVoiceFile(m_dataFolder, m_localList, *m_ui, playerPlaces(m_settings),
                   [this](const QString& line) { writeLog(line); });
 }
 

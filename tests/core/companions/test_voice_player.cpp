@@ -58,10 +58,7 @@ class TestVoicePlayer : public QObject {
         QVERIFY(script.setPermissions(mode));
     }
 
-    PlayerPlaces places() const {
-        return {
-            QString(), place("install/"), m_job->data.path(), place("program"), {place("path")}};
-    }
+    PlayerPlaces places() const { return {QString(), place("program"), {place("path")}}; }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -79,37 +76,29 @@ private slots:
         QTest::addColumn<QString>("configured"); // a place of the test, or a bare name
         QTest::addColumn<QString>("started");
         QTest::newRow("configured player first")
-            << QStringList{"mine/player", "install/sounddeck"} << "mine/player"
+            << QStringList{"mine/player", "program/parlevox-player"} << "mine/player"
             << "mine/player";
         QTest::newRow("configured player by name on the search path")
-            << QStringList{"path/mpv", "install/sounddeck"} << "mpv"
+            << QStringList{"path/mpv", "program/parlevox-player"} << "mpv"
             << "path/mpv";
-        QTest::newRow("install folder")
-            << QStringList{"install/sounddeck", "program/sounddeck"} << ""
-            << "install/sounddeck";
-        QTest::newRow("data folder when the install folder lacks the player")
-            << QStringList{"DATA/sounddeck", "program/sounddeck_lite"} << ""
-            << "DATA/sounddeck";
-        QTest::newRow("lite player before the full one")
-            << QStringList{"program/sounddeck", "program/sounddeck_lite"} << ""
-            << "program/sounddeck_lite";
-        QTest::newRow("full player in the program folder")
-            << QStringList{"program/sounddeck", "path/vlc"} << ""
-            << "program/sounddeck";
-        QTest::newRow("desktop player by name") << QStringList{"path/totem", "path/vlc"} << ""
-                                                << "path/vlc";
+        QTest::newRow("parlevox-player beside the program before the search path")
+            << QStringList{"path/parlevox-player", "program/parlevox-player"} << ""
+            << "program/parlevox-player";
+        QTest::newRow("parlevox-player on the search path")
+            << QStringList{"path/parlevox-player"} << ""
+            << "path/parlevox-player";
+        QTest::newRow("other players are not looked for")
+            << QStringList{"program/sounddeck", "path/vlc", "path/parlevox-player"} << ""
+            << "path/parlevox-player";
     }
     void search() {
         QFETCH(QStringList, players);
         QFETCH(QString, configured);
         QFETCH(QString, started);
-        auto resolve = [&](const QString& relative) {
-            return relative.startsWith("DATA/") ? m_job->path(relative.mid(5)) : place(relative);
-        };
         for (const QString& player : players)
-            standIn(resolve(player));
+            standIn(place(player));
         PlayerPlaces where = places();
-        where.configuredPlayer = configured.contains('/') ? resolve(configured) : configured;
+        where.configuredPlayer = configured.contains('/') ? place(configured) : configured;
         LaunchingUi ui;
         QStringList log;
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, where,
@@ -117,15 +106,17 @@ private slots:
         const QString copy = QFileInfo(m_job->path("Voice/" + Job)).absoluteFilePath();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
         QCOMPARE(QString::fromLocal8Bit(read(m_record)).split('\n', Qt::SkipEmptyParts),
-                 QStringList({resolve(started), copy}));
+                 QStringList({place(started), copy}));
         QCOMPARE(read(copy), QByteArray("RIFF dictation"));
         QCOMPARE(fileMode(copy), 0600);
         QVERIFY(log.isEmpty());
     }
 
-    // A file that cannot run is no player; with none at all the desktop opens the copy.
+    // A file that cannot run is no player, nor is any other audio player; with none at all the
+    // desktop opens the copy.
     void noPlayerOpensWithTheDesktop() {
-        standIn(place("program/sounddeck"), false);
+        standIn(place("program/parlevox-player"), false);
+        standIn(place("path/vlc"));
         test::ScriptedUi ui;
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(), {});
         QVERIFY(ui.launches.isEmpty());
@@ -136,7 +127,7 @@ private slots:
     // A configured player is the user's choice: when it names nothing that runs, no other
     // player stands in, and the message names the setting's value.
     void configuredPlayerNotFoundIsNamed() {
-        standIn(place("install/sounddeck"));
+        standIn(place("program/parlevox-player"));
         PlayerPlaces where = places();
         where.configuredPlayer = "mpvx";
         test::ScriptedUi ui;
@@ -167,7 +158,7 @@ private slots:
     }
 
     void playerThatCannotStartIsLogged() {
-        QFile broken(place("program/sounddeck"));
+        QFile broken(place("program/parlevox-player"));
         QVERIFY(QDir().mkpath(place("program")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("#!/nonexistent/interpreter\n");
@@ -178,7 +169,7 @@ private slots:
         PlayVoiceFile(m_job->data.path(), m_job->list, ui, places(),
                       [&](const QString& line) { log << line; });
         QCOMPARE(log.size(), 1);
-        QVERIFY2(log[0].contains(place("program/sounddeck")), qPrintable(log[0]));
+        QVERIFY2(log[0].contains(place("program/parlevox-player")), qPrintable(log[0]));
     }
 
     void withoutSelectionNothingPlays() {

@@ -10,8 +10,7 @@ class TestRegistry : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        for (const char* application : {"Parlevox Transcriptionist", "SoundDeck"})
-            QSettings("Corvantek", application).clear();
+        QSettings("Corvantek", "Parlevox Transcriptionist").clear();
     }
 
     void clientValuesRoundTrip() {
@@ -28,12 +27,6 @@ private slots:
         QCOMPARE(stored.value("Settings/UseInstallDir").toString(), QString("1"));
         QVERIFY(pv::registry::writeUseInstallDir(false));
         QCOMPARE(pv::registry::readUseInstallDir(), false);
-    }
-
-    void playerInstallDirIsRead() {
-        QCOMPARE(pv::registry::readPlayerInstallDir(), QString());
-        QSettings("Corvantek", "SoundDeck").setValue("InstallDir", "/opt/sounddeck");
-        QCOMPARE(pv::registry::readPlayerInstallDir(), QString("/opt/sounddeck"));
     }
 };
 
