@@ -217,16 +217,21 @@ void FtpServerFixture::resume() {
         ::kill(pid_t(m_process->processId()), SIGCONT);
 }
 
-void FtpServerFixture::applyTo(pv::Settings& settings) const {
-    settings.Host = host();
-    settings.FTPPort = m_mode == FtpServerMode::Explicit   ? 2500
-                       : m_mode == FtpServerMode::Implicit ? 990
-                                                           : 21;
-    settings.FTPConnectPort = m_port;
-    settings.UserName = User;
-    settings.Password = Password;
+void applyTestServer(pv::Settings& settings, FtpServerMode mode, int port, const QString& user,
+                     const QString& password) {
+    settings.Host = QStringLiteral("127.0.0.1");
+    settings.FTPPort = mode == FtpServerMode::Explicit   ? 2500
+                       : mode == FtpServerMode::Implicit ? 990
+                                                         : 21;
+    settings.FTPConnectPort = port;
+    settings.UserName = user;
+    settings.Password = password;
     settings.PassiveMode = true;
-    settings.CAFile = caFile();
+    settings.CAFile = FtpServerFixture::caFile();
+}
+
+void FtpServerFixture::applyTo(pv::Settings& settings) const {
+    applyTestServer(settings, m_mode, m_port, User, Password);
 }
 
 } // namespace pv::test

@@ -54,6 +54,12 @@ struct FtpServerOptions {
     QString root{};
 };
 
+// Points the connection settings at a test server on 127.0.0.1 (passive mode, the test
+// certificate): FTPPort is the port whose TLS mode the server speaks (21 plain, 2500 explicit,
+// 990 implicit) and FTPConnectPort the free port it listens on.
+void applyTestServer(pv::Settings& settings, FtpServerMode mode, int port, const QString& user,
+                     const QString& password);
+
 class FtpServerFixture {
 public:
     static inline const QString User = QStringLiteral("tester");
@@ -85,9 +91,7 @@ public:
     // Another self-signed certificate: trusting only it makes verification fail.
     static QString foreignCaFile();
 
-    // Points the connection settings at this server (passive mode, the server's certificate):
-    // FTPPort is the port whose TLS mode the server speaks (21 plain, 2500 explicit, 990
-    // implicit) and FTPConnectPort the free port it listens on.
+    // Points the connection settings at this server (applyTestServer).
     void applyTo(pv::Settings& settings) const;
 
 private:

@@ -31,10 +31,12 @@ inline void listServerFolders(ConnectionRig& rig, const QString& serverRoot) {
     }
 }
 
-// The user `transId` ("Tom Typist") of job type 3 logged on to `server`; `prepare` runs before
-// the logon, to put the local files in place. False when the logon fails.
-inline bool logOnJobRig(ConnectionRig& rig, const FtpServerFixture& server, const QString& transId,
-                        const std::function<void(ConnectionRig&)>& prepare = nullptr) {
+// The user `transId` ("Tom Typist") of job type 3 logged on to `server` (the project's test
+// server or a real one: FtpServerFixture, FtpDaemonFixture); `prepare` runs before the logon, to
+// put the local files in place. False when the logon fails.
+template <typename Server>
+bool logOnJobRig(ConnectionRig& rig, const Server& server, const QString& transId,
+                 const std::function<void(ConnectionRig&)>& prepare = nullptr) {
     server.applyTo(rig.settings);
     rig.settings.UserType = QStringLiteral("3");
     rig.settings.TransID = transId;
@@ -54,8 +56,8 @@ inline bool logOnJobRig(ConnectionRig& rig, const FtpServerFixture& server, cons
 
 // Stops `server` from the rig's event pump once a few blocks of the file going up under
 // `fileName` have moved: a server that goes away in the middle of an upload.
-inline void stopServerMidUpload(ConnectionRig& rig, FtpServerFixture& server,
-                                const QString& fileName) {
+template <typename Server>
+void stopServerMidUpload(ConnectionRig& rig, Server& server, const QString& fileName) {
     auto bytesAtStart = std::make_shared<qsizetype>(-1);
     rig.ui.onProcessEvents = [&rig, &server, fileName, bytesAtStart] {
         if (server.port() == 0 || rig.ui.progressFileNames.isEmpty() ||
@@ -87,8 +89,9 @@ inline void duringVoiceFile(ConnectionRig& rig, std::function<void()> act) {
 }
 
 // The same on a rig of its own; null when the logon fails.
-inline std::unique_ptr<ConnectionRig>
-loggedOnJobRig(const FtpServerFixture& server, const QString& transId,
+template <typename Server>
+std::unique_ptr<ConnectionRig>
+loggedOnJobRig(const Server& server, const QString& transId,
                const std::function<void(ConnectionRig&)>& prepare = nullptr) {
     auto rig = std::make_unique<ConnectionRig>();
     return logOnJobRig(*rig, server, transId, prepare) ? std::move(rig) : nullptr;
