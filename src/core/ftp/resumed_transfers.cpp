@@ -37,9 +37,12 @@ FtpOutcome FtpConnection::interruptedOutcome() {
     return {CURLE_ABORTED_BY_CALLBACK, QStringLiteral("Interrupted")};
 }
 
-// Not a refusal, a Cancel, a stall or a local failure: the connection itself broke.
+// Not a refusal, a Cancel, a stall or a local failure: the connection itself broke. A server
+// that refused the file (no room, no permission: 45x, 55x) would refuse it again.
 bool FtpConnection::brokeOff(const FtpOutcome& outcome) const {
-    if (outcome.ok() || m_interrupted || m_endedHere || outcome.code == CURLE_ABORTED_BY_CALLBACK)
+    const bool refusedFile = m_refusal.startsWith(u"45") || m_refusal.startsWith(u"55");
+    if (outcome.ok() || m_interrupted || m_endedHere || refusedFile ||
+        outcome.code == CURLE_ABORTED_BY_CALLBACK)
         return false;
     switch (outcome.code) {
     case CURLE_PARTIAL_FILE:

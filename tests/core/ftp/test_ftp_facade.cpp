@@ -493,8 +493,8 @@ void FtpFacadeTest::serverDiskFull_data() {
     QTest::newRow("FTPS engine, plain") << false << QStringLiteral("Upload failed: ") + reason;
 }
 
-// A disk that fills up mid-upload is named as the server names it; the session stays, the
-// partial file goes, and a file that fits still uploads.
+// A disk that fills up mid-upload is named as the server names it and not tried again; the
+// session stays, the partial file goes, and a file that fits still uploads.
 void FtpFacadeTest::serverDiskFull() {
     QFETCH(bool, winInet);
     QFETCH(QString, logLine);
@@ -512,6 +512,7 @@ void FtpFacadeTest::serverDiskFull() {
 
     QVERIFY(!rig.facade.FtpPutFile(big, QStringLiteral("up.wav")));
     QVERIFY2(rig.logSince(logSize).contains(logLine), qPrintable(rig.log.join(u'\n')));
+    QVERIFY2(!anyContains(rig.log, QStringLiteral("resuming")), qPrintable(rig.log.join(u'\n')));
     QVERIFY(!QFile::exists(full.root() + QStringLiteral("/up.wav")));
     QVERIFY(rig.facade.FtpIsConnected());
     QVERIFY(rig.ui.connected);
