@@ -96,6 +96,7 @@ private slots:
     void refusedResumeStartsOver_data();
     void refusedResumeStartsOver();
     void voiceDownloadOfAJob();
+    void cancelWhileWaitingToResume();
     void serverStaysAway_data();
     void serverStaysAway();
 
@@ -226,6 +227,34 @@ void TransferResumeTest::voiceDownloadOfAJob() {
     QCOMPARE(test::filesWithHidden(server.root() + "/type3"), QStringList{downloaded});
     QVERIFY(restartedAt(server) > 0);
     QVERIFY(rig->log.contains("Downloaded: type3\\" + downloaded));
+}
+
+// Cancel during the pause before a new attempt ends the download there, as a Cancel during the
+// transfer does: the job is New again and nothing was stored.
+void TransferResumeTest::cancelWhileWaitingToResume() {
+    FtpServerFixture server;
+    QVERIFY2(startDropping(server, FtpServerMode::Plain), qPrintable(server.error()));
+    const QString job = jobName("N ", 1, NoOne);
+    QVERIFY(writeBytes(server.root() + "/type3/" + job, test::randomBytes(FileBytes)));
+    auto rig = test::loggedOnJobRig(server, Me);
+    QVERIFY(rig);
+    ConnectionRig& r = *rig;
+    r.permissions.userRecord = r.permissions.list.first();
+    r.ui.onProcessEvents = [&r] {
+        if (!r.cancelFlags.transferCancel && anyLineWith(r.log, "resuming in ")) {
+            r.cancelFlags.transferCancel = true;
+            r.facade.FtpInterrupt();
+        }
+    };
+    r.ui.answers = {Yes};
+
+    mnuDnldNewFilesClick(r.context);
+
+    QVERIFY2(r.log.contains("Download cancelled: " + job), qPrintable(r.log.join(u'\n')));
+    QVERIFY(!anyLineWith(r.log, "(attempt 2 of 3)"));
+    QVERIFY(!anyLineWith(r.log, "Resumed "));
+    QCOMPARE(QDir(r.dataPath("Type3")).entryList(QDir::Files), QStringList{});
+    QCOMPARE(test::filesWithHidden(server.root() + "/type3"), QStringList{job});
 }
 
 void TransferResumeTest::serverStaysAway_data() {
