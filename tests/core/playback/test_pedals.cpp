@@ -138,6 +138,21 @@ private slots:
         QCOMPARE(nodes[0].model->name, QStringLiteral("Infinity IN-USB-1/2/3"));
     }
 
+    // The package's udev rule gives the user at the computer every model the player reads.
+    void udevRuleCoversEveryModel() {
+        QFile rules(qEnvironmentVariable("PARLEVOX_SOURCE_DIR") +
+                    "/packaging/udev/70-parlevox-pedals.rules");
+        QVERIFY2(rules.open(QIODevice::ReadOnly), qPrintable(rules.fileName()));
+        const QStringList lines = QString::fromUtf8(rules.readAll()).split('\n');
+        for (const PedalModel& model : pedalModels()) {
+            const QString match = QStringLiteral(R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="%1", )"
+                                                 R"(ATTRS{idProduct}=="%2", TAG+="uaccess")")
+                                      .arg(model.vendorId, 4, 16, QChar('0'))
+                                      .arg(model.productId, 4, 16, QChar('0'));
+            QVERIFY2(lines.contains(match), qPrintable(model.name + " has no rule: " + match));
+        }
+    }
+
     void reportsGivePressesAndReleases_data() {
         QTest::addColumn<QList<QByteArray>>("reports");
         QTest::addColumn<QStringList>("events");
