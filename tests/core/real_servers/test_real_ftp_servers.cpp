@@ -36,18 +36,42 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-void addServerRows(bool tlsOnly = false) {
+// Each server in each mode through the FTPS engine in passive mode; EveryEngine adds the plain
+// mode through both engines in active mode and through the plain-FTP client in passive mode.
+enum class Rows { EveryMode, TlsOnly, EveryEngine };
+
+void addServerRows(Rows rows) {
     QTest::addColumn<int>("daemon");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<bool>("passive");
     for (const auto& [daemonName, daemon] :
          {std::pair{"vsftpd", FtpDaemon::Vsftpd}, {"proftpd", FtpDaemon::Proftpd}}) {
         for (const auto& [modeName, mode] : {std::pair{"plain", FtpServerMode::Plain},
                                              {"explicit TLS", FtpServerMode::Explicit},
                                              {"implicit TLS", FtpServerMode::Implicit}}) {
-            if (!tlsOnly || mode != FtpServerMode::Plain)
-                QTest::addRow("%s, %s", daemonName, modeName) << int(daemon) << int(mode);
+            if (rows != Rows::TlsOnly || mode != FtpServerMode::Plain)
+                QTest::addRow("%s, %s", daemonName, modeName)
+                    << int(daemon) << int(mode) << false << true;
+        }
+        if (rows == Rows::EveryEngine) {
+            const int plain = int(FtpServerMode::Plain);
+            QTest::addRow("%s, plain, active", daemonName)
+                << int(daemon) << plain << false << false;
+            QTest::addRow("%s, plain-FTP client", daemonName)
+                << int(daemon) << plain << true << true;
+            QTest::addRow("%s, plain-FTP client, active", daemonName)
+                << int(daemon) << plain << true << false;
         }
     }
+}
+
+// The row's engine and transfer mode.
+void applyEngine(Settings& settings) {
+    QFETCH(bool, winInet);
+    QFETCH(bool, passive);
+    settings.WinInet = winInet;
+    settings.PassiveMode = passive;
 }
 
 // The row's server, started with a type folder; null (the test skipped or failed) when it
@@ -71,6 +95,7 @@ std::unique_ptr<FtpDaemonFixture> startedServer() {
 std::unique_ptr<ConnectionRig> rigFor(const FtpDaemonFixture& server) {
     auto rig = std::make_unique<ConnectionRig>();
     server.applyTo(rig->settings);
+    applyEngine(rig->settings);
     rig->settings.ResponseTimeout = 5;
     return rig;
 }
@@ -91,7 +116,7 @@ class RealFtpServersTest : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void routines_data() { addServerRows(); }
+    void routines_data() { addServerRows(Rows::EveryEngine); }
 
     // Every routine a day's cycle uses, in the server's own listing format and replies.
     void routines() {
@@ -106,8 +131,13 @@ private slots:
 
         rig->serverList.clear(); // of the logon's own listing
         QVERIFY(rig->facade.FtpListFolder(QStringLiteral("type1")));
-        QCOMPARE(rig->serverList.count(), 1);
-        QCOMPARE(rig->serverList.row(0).texts.value(0), Voice);
+        if (!rig->settings.WinInet) { // the rig makes rows of the FTPS engine's entries
+            QCOMPARE(rig->serverList.count(), 1);
+            QCOMPARE(rig->serverList.row(0).texts.value(0), Voice);
+        }
+        QStringList names;
+        QVERIFY(rig->facade.FtpListNames(QStringLiteral("type1"), names));
+        QCOMPARE(names, QStringList{Voice});
 
         const QString local = rig->dataPath(QStringLiteral("voice.wav"));
         QVERIFY2(rig->facade.FtpGetFile(QStringLiteral("type1/") + Voice, local),
@@ -134,7 +164,7 @@ private slots:
         QVERIFY(rig->facade.FtpLogoff());
     }
 
-    void commands_data() { addServerRows(); }
+    void commands_data() { addServerRows(Rows::EveryEngine); }
 
     // A new job downloaded (locked, fetched, renamed Downloaded) and a finished one uploaded
     // (header, voice through a temporary name, renamed Uploaded) by the commands themselves.
@@ -151,6 +181,7 @@ private slots:
         QVERIFY(writeBytes(folder + u'/' + fresh, voice));
         ConnectionRig rig;
         QVERIFY(test::logOnJobRig(rig, *server, Me, [&](ConnectionRig& r) {
+            applyEngine(r.settings);
             QVERIFY(writeBytes(r.dataPath(QStringLiteral("Type3/") + finished), voice));
             QVERIFY(writeBytes(r.dataPath(QStringLiteral("Headers/") + header), "header"));
         }));
@@ -175,7 +206,7 @@ private slots:
         QCOMPARE(test::filesWithHidden(folder).size(), 3);
     }
 
-    void certificateChecked_data() { addServerRows(true); }
+    void certificateChecked_data() { addServerRows(Rows::TlsOnly); }
 
     // A server whose certificate is not the trusted one is refused before the logon.
     void certificateChecked() {
@@ -189,7 +220,7 @@ private slots:
                  qPrintable(rig->log.join(u'\n')));
     }
 
-    void serverKilledMidTransfer_data() { addServerRows(); }
+    void serverKilledMidTransfer_data() { addServerRows(Rows::EveryMode); }
 
     // A server killed mid-download leaves no whole-looking copy; one killed mid-upload leaves
     // nothing under the file's name on the server.
