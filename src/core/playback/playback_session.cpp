@@ -9,7 +9,7 @@ namespace pv {
 
 namespace {
 
-enum ObservedProperty : uint64_t { TimePos = 1, Duration, Pause, EofReached };
+enum ObservedProperty : uint64_t { TimePos = 1, Duration, Pause };
 
 void postWakeup(void* session) {
     QMetaObject::invokeMethod(static_cast<PlaybackSession*>(session), "drainEvents",
@@ -49,7 +49,6 @@ PlaybackSession::PlaybackSession(const PlaybackOptions& options, QObject* parent
     mpv_observe_property(m_mpv, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, Duration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_mpv, Pause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv, EofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(m_mpv, postWakeup, this);
 }
 
@@ -167,10 +166,6 @@ void PlaybackSession::handlePropertyChange(const mpv_event& event) {
         break;
     case Pause:
         emit pausedChanged(*static_cast<int*>(property->data) != 0);
-        break;
-    case EofReached:
-        if (*static_cast<int*>(property->data) != 0)
-            emit endReached();
         break;
     default:
         break;

@@ -48,7 +48,6 @@ signals:
     void positionChanged(double seconds);
     void durationChanged(double seconds);
     void pausedChanged(bool paused);
-    void endReached(); // the last sample has been played; the file stays open
 
 private:
     Q_INVOKABLE void drainEvents();
