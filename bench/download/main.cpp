@@ -1,12 +1,16 @@
 // Download benchmark: many small new jobs (header, document and voice file each) in one type
 // folder of a local test server, fetched by the download command (each voice file locked by a
 // rename, fetched, then renamed to its Downloaded name), against one lftp script sending the
-// same FTP commands. The server folder is rebuilt before every run, outside the timing. The
-// client is logged on before its timing starts; lftp's time includes its start and logon.
-// The two sides alternate (budget: <= 1.0x lftp).
+// same FTP commands and, over a round trip, against three lftp processes at once, each with a
+// third of the jobs. All sides run against the same server, on loopback and at a simulated
+// 25 ms and 60 ms round trip. The server folder is rebuilt before every run, outside the
+// timing. The client is logged on before its timing starts; lftp's time includes its start and
+// logon. The sides alternate (budgets: loopback <= 0.9x lftp; at 25 ms <= 0.35x the script and
+// <= 0.8x the three processes; 60 ms is shown without a budget).
 
 #include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
+#include "../support/round_trip.h"
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/transfer/download_command.h"
@@ -34,7 +38,10 @@ using pv::test::jobName;
 namespace {
 
 constexpr int Runs = 5;
-constexpr double Budget = 1.0;
+
+// The 60 ms round trip is shown without a budget.
+constexpr bench::JobsLink Links[] = {
+    {bench::Loopback, 0.9, -1}, {bench::RealisticRoundTripMs, 0.35, 0.8}, {60, 0, 0}};
 const QString Folder = QStringLiteral("type1");
 const QString Me = QStringLiteral("TR001");
 const QString NoOne = QStringLiteral("     ");
@@ -121,9 +128,10 @@ QString quoted(const QString& name) {
     return u'"' + name + u'"';
 }
 
-// The same commands as the download command: passive mode, no TLS on a plain server, stop at
-// the first failure.
-QString lftpScript(const FtpServerFixture& server, const QString& localFolder, int jobs) {
+// The same commands as the download command for jobs first to last: passive mode, no TLS on a
+// plain server, stop at the first failure.
+QString lftpScript(const FtpServerFixture& server, const QString& localFolder, int first,
+                   int last) {
     QStringList lines{
         QStringLiteral("set cmd:fail-exit true"),
         QStringLiteral("set ftp:passive-mode true"),
@@ -134,7 +142,7 @@ QString lftpScript(const FtpServerFixture& server, const QString& localFolder, i
             .arg(server.port()),
         QStringLiteral("cd ") + Folder,
         QStringLiteral("lcd ") + quoted(localFolder)};
-    for (int number = 1; number <= jobs; ++number) {
+    for (int number = first; number <= last; ++number) {
         const JobFiles files = jobFiles(number);
         lines << QStringLiteral("get ") + quoted(files.header)
               << QStringLiteral("get ") + quoted(files.document)
@@ -145,8 +153,73 @@ QString lftpScript(const FtpServerFixture& server, const QString& localFolder, i
     return lines.join(u'\n') + u'\n';
 }
 
-bool runLftp(const QString& scriptPath) {
-    return pv::bench::runPeer(QStringLiteral("lftp"), {QStringLiteral("-f"), scriptPath});
+// Both sides must end with the same voice files under their Downloaded names.
+bool benchLink(const bench::JobsLink& link, int jobs) {
+    FtpServerFixture server;
+    if (!server.start(FtpServerMode::Plain, {.roundTripMs = link.roundTripMs})) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return false;
+    }
+    QTemporaryDir work;
+    const QString localFolder = work.filePath(QStringLiteral("local"));
+    const auto script = [&](int first, int last) {
+        return lftpScript(server, localFolder, first, last);
+    };
+    const QList<QStringList> sequential = bench::lftpShares(work.path(), jobs, 1, script);
+    const QList<QStringList> parallel =
+        bench::lftpShares(work.path(), jobs, bench::ParallelPeers, script);
+    if (sequential.isEmpty() || parallel.isEmpty()) {
+        std::fprintf(stderr, "cannot write the lftp scripts\n");
+        return false;
+    }
+    std::unique_ptr<ConnectionRig> rig;
+    QStringList ourVoiceFiles;
+    const auto prepareLftp = [&] {
+        rig.reset();
+        return resetFolder(server, jobs) && QDir(localFolder).removeRecursively() &&
+               QDir().mkpath(localFolder);
+    };
+    const auto lftpDownloads = [&](const QList<QStringList>& runs) {
+        return bench::runPeersAtOnce(QStringLiteral("lftp"), runs) &&
+               serverFolderDownloaded(server, jobs) && filesIn(localFolder).size() == 3 * jobs;
+    };
+    bench::Timings ours, oneScript, threeAtOnce;
+    std::vector<bench::Side> sides{
+        {"our",
+         [&] {
+             rig.reset();
+             if (!resetFolder(server, jobs))
+                 return false;
+             rig = connectedRig(server);
+             return rig != nullptr;
+         },
+         [&] {
+             if (!clientDownloads(*rig, server, jobs))
+                 return false;
+             ourVoiceFiles = filesIn(rig->dataPath("Type1"));
+             return true;
+         },
+         &ours},
+        {"lftp's", prepareLftp, [&] { return lftpDownloads(sequential); }, &oneScript}};
+    if (link.parallelBudget >= 0)
+        sides.push_back({"three lftp processes'", prepareLftp,
+                         [&] { return lftpDownloads(parallel); }, &threeAtOnce});
+    const bool measured = bench::alternate(Runs, sides);
+    const QStringList peerVoiceFiles =
+        filesIn(localFolder).filter(QRegularExpression(QStringLiteral("^D ")));
+    if (!measured || ourVoiceFiles != peerVoiceFiles) {
+        std::fprintf(stderr, "a run failed, or the sides downloaded different files\n");
+        return false;
+    }
+    const QByteArray what =
+        bench::atRoundTrip(
+            QStringLiteral("download %1 jobs (header, document, voice, 2 renames)").arg(jobs),
+            link.roundTripMs)
+            .toUtf8();
+    bench::report(what.constData(), ours, oneScript, "lftp", link.sequentialBudget);
+    if (link.parallelBudget >= 0)
+        bench::report(what.constData(), ours, threeAtOnce, "3 lftp at once", link.parallelBudget);
+    return true;
 }
 
 } // namespace
@@ -155,61 +228,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const int jobs = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
-    FtpServerFixture server;
-    if (!server.start(FtpServerMode::Plain)) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
-    }
-
     if (bench::peerMissing("download", "lftp", "lftp"))
         return 0;
-    QTemporaryDir work;
-    const QString scriptPath = work.filePath(QStringLiteral("download.lftp"));
-    const QString localFolder = work.filePath(QStringLiteral("local"));
-    if (!test::writeBytes(scriptPath, lftpScript(server, localFolder, jobs).toUtf8())) {
-        std::fprintf(stderr, "cannot write the lftp script\n");
-        return 1;
-    }
-
-    // Both sides must end with the same voice files under their Downloaded names.
-    std::unique_ptr<ConnectionRig> rig;
-    QStringList ourVoiceFiles;
-    bench::Timings ours;
-    bench::Timings peer;
-    const bool measured = bench::alternate(
-        Runs,
-        [&] {
-            rig.reset();
-            if (!resetFolder(server, jobs))
-                return false;
-            rig = connectedRig(server);
-            return rig != nullptr;
-        },
-        [&] {
-            if (!clientDownloads(*rig, server, jobs))
-                return false;
-            ourVoiceFiles = filesIn(rig->dataPath("Type1"));
-            return true;
-        },
-        [&] {
-            rig.reset();
-            return resetFolder(server, jobs) && QDir(localFolder).removeRecursively() &&
-                   QDir().mkpath(localFolder);
-        },
-        [&] {
-            return runLftp(scriptPath) && serverFolderDownloaded(server, jobs) &&
-                   filesIn(localFolder).size() == 3 * jobs;
-        },
-        ours, peer);
-    QStringList peerVoiceFiles =
-        filesIn(localFolder).filter(QRegularExpression(QStringLiteral("^D ")));
-    if (!measured || ourVoiceFiles != peerVoiceFiles) {
-        std::fprintf(stderr, "a run failed, or the two sides downloaded different files\n");
-        return 1;
-    }
-    bench::report(
-        qPrintable(
-            QStringLiteral("download %1 jobs (header, document, voice, 2 renames)").arg(jobs)),
-        ours, peer, "lftp", Budget);
+    for (const bench::JobsLink& link : Links)
+        if (!benchLink(link, jobs))
+            return 1;
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the download benchmark and runs it against a local test server: the download command
 # fetching many small new jobs (header, document, voice file, lock and Downloaded renames)
-# against an lftp script sending the same FTP commands.
+# against an lftp script sending the same FTP commands and three lftp processes at once, on
+# loopback and at a simulated 25 and 60 ms round trip.
 # Usage: bench/download/run.sh [jobs]   (BUILD_DIR overrides the build folder)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,10 +1,12 @@
-// FTP benchmark: one large download on loopback through the facade's engines against
-// `curl -o` of the same file, and 200 renames on one kept connection against one curl call
-// that sends the same 400 commands, each pair of sides alternated (budget: plain download
-// <= 1.0x curl, TLS download <= 1.1x; the renames are shown without a budget).
+// FTP benchmark: one large download through the facade's engines against `curl -o` of the same
+// file, and 200 renames on one kept connection against one curl call that sends the same 400
+// commands, each pair of sides alternated against the same server, on loopback and at a
+// simulated 25 ms round trip (budget: download <= 1.0x curl, plain and TLS; the renames are
+// shown without a budget).
 
 #include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
+#include "../support/round_trip.h"
 #include "core/ftp/ftps_engine.h"
 #include "core/ftp/unl_ftp.h"
 #include "support/file_bytes.h"
@@ -28,6 +30,7 @@ using pv::test::FtpServerMode;
 namespace {
 
 constexpr int Runs = 5;
+constexpr double DownloadBudget = 1.0;
 constexpr int Renames = 200;
 
 FtpServer serverOf(const FtpServerFixture& fixture, FtpTls tls) {
@@ -68,9 +71,10 @@ bool makeBigFile(const QString& path, qint64 megabytes) {
     return true;
 }
 
-void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabytes) {
+void benchMode(FtpServerMode mode, FtpTls tls, const char* label, int roundTripMs,
+               qint64 megabytes) {
     FtpServerFixture fixture;
-    if (!fixture.start(mode)) {
+    if (!fixture.start(mode, {.roundTripMs = roundTripMs})) {
         std::fprintf(stderr, "%s\n", qPrintable(fixture.error()));
         return;
     }
@@ -100,7 +104,6 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
         std::fprintf(stderr, "logon failed\n");
         return;
     }
-    const double budget = tls == FtpTls::None ? 1.0 : 1.1;
     pv::bench::Timings ours;
     pv::bench::Timings curl;
     if (pv::bench::alternate(
@@ -111,8 +114,10 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
             },
             runCurl, ours, curl))
         pv::bench::report(
-            qPrintable(QStringLiteral("download %1 MB, %2, FTPS engine").arg(megabytes).arg(label)),
-            ours, curl, "curl -o", budget);
+            qPrintable(pv::bench::atRoundTrip(
+                QStringLiteral("download %1 MB, %2, FTPS engine").arg(megabytes).arg(label),
+                roundTripMs)),
+            ours, curl, "curl -o", DownloadBudget);
 
     if (tls == FtpTls::None) {
         TUnlFTP client;
@@ -124,10 +129,12 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
                                                digestOf(target) == expected;
                                     },
                                     runCurl, ours, curl))
-            pv::bench::report(qPrintable(QStringLiteral("download %1 MB, %2, plain-FTP client")
-                                             .arg(megabytes)
-                                             .arg(label)),
-                              ours, curl, "curl -o", budget);
+            pv::bench::report(qPrintable(pv::bench::atRoundTrip(
+                                  QStringLiteral("download %1 MB, %2, plain-FTP client")
+                                      .arg(megabytes)
+                                      .arg(label),
+                                  roundTripMs)),
+                              ours, curl, "curl -o", DownloadBudget);
     }
 
     // 200 renames back and forth on one connection; curl sends the same commands in one call.
@@ -164,7 +171,9 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, qint64 megabyt
             },
             [&] { return pv::bench::runCurl(curlRenames); }, renames, curlRenaming))
         pv::bench::report(
-            qPrintable(QStringLiteral("%1 renames, one connection, %2").arg(Renames).arg(label)),
+            qPrintable(pv::bench::atRoundTrip(
+                QStringLiteral("%1 renames, one connection, %2").arg(Renames).arg(label),
+                roundTripMs)),
             renames, curlRenaming, "curl -Q", 0);
 }
 
@@ -175,7 +184,10 @@ int main(int argc, char** argv) {
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
     if (pv::bench::peerMissing("FTP downloads and renames", "curl", "curl"))
         return 0;
-    benchMode(FtpServerMode::Plain, FtpTls::None, "plain", megabytes);
-    benchMode(FtpServerMode::Explicit, FtpTls::Explicit, "explicit TLS", megabytes);
+    for (const int roundTripMs : {pv::bench::Loopback, pv::bench::RealisticRoundTripMs}) {
+        benchMode(FtpServerMode::Plain, FtpTls::None, "plain", roundTripMs, megabytes);
+        benchMode(FtpServerMode::Explicit, FtpTls::Explicit, "explicit TLS", roundTripMs,
+                  megabytes);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the FTP benchmark and runs it against a local test server: one large download
-# against `curl -o`, and 200 renames on one connection against one curl call doing the same.
+# against `curl -o`, and 200 renames on one connection against one curl call doing the same,
+# plain and over TLS, on loopback and at a simulated 25 ms round trip.
 # Usage: bench/ftp/run.sh [megabytes]   (BUILD_DIR overrides the build folder)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,9 +1,11 @@
 // Listing benchmark: a folder of many job files on a local test server, listed into the server
 // list through the FTP facade and the listing handlers (log on, list, log off), against curl
-// logging on and listing the same folder, the two alternated (budget: <= 1.0x curl).
+// logging on and listing the same folder on the same server, the two alternated, on loopback
+// and at a simulated 25 ms round trip (budget: <= 1.0x curl).
 
 #include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
+#include "../support/round_trip.h"
 #include "core/ftp/ftp_facade.h"
 #include "core/jobs/remote_listing.h"
 #include "core/settings/settings.h"
@@ -113,24 +115,17 @@ qsizetype linesIn(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+// Both engines against curl on one server with the given round trip.
+bool benchRoundTrip(int roundTripMs, int entries, const QString& curlOutput) {
     FtpServerFixture server;
-    if (!server.start(FtpServerMode::Plain)) {
+    if (!server.start(FtpServerMode::Plain, {.roundTripMs = roundTripMs})) {
         std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
+        return false;
     }
     if (!makeFolder(server.root(), entries)) {
         std::fprintf(stderr, "cannot write the test folder\n");
-        return 1;
+        return false;
     }
-    if (pv::bench::peerMissing("listing", "curl", "curl"))
-        return 0;
-    QTemporaryDir work;
-    const QString curlOutput = work.filePath(QStringLiteral("curl-listing.txt"));
     for (const bool winInet : {false, true}) {
         Client client(server, winInet);
         RowCounter counter;
@@ -150,11 +145,28 @@ int main(int argc, char** argv) {
             curl);
         client.serverList.removeObserver(&counter);
         if (!measured)
-            return 1;
-        pv::bench::report(qPrintable(QStringLiteral("list %1 entries, %2")
-                                         .arg(entries)
-                                         .arg(winInet ? "plain-FTP client" : "FTPS engine")),
+            return false;
+        pv::bench::report(qPrintable(pv::bench::atRoundTrip(
+                              QStringLiteral("list %1 entries, %2")
+                                  .arg(entries)
+                                  .arg(winInet ? "plain-FTP client" : "FTPS engine"),
+                              roundTripMs)),
                           ours, curl, "curl", Budget);
     }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    if (pv::bench::peerMissing("listing", "curl", "curl"))
+        return 0;
+    QTemporaryDir work;
+    const QString curlOutput = work.filePath(QStringLiteral("curl-listing.txt"));
+    for (const int roundTripMs : {pv::bench::Loopback, pv::bench::RealisticRoundTripMs})
+        if (!benchRoundTrip(roundTripMs, entries, curlOutput))
+            return 1;
     return 0;
 }

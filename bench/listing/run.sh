@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the listing benchmark and runs it against a local test server: logging on and listing
 # one folder of generated entries into the server list, through each engine, against curl
-# logging on and listing the same folder.
+# logging on and listing the same folder, on loopback and at a simulated 25 ms round trip.
 # Usage: bench/listing/run.sh [entries]   (BUILD_DIR overrides the build folder)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,6 +1,6 @@
 #pragma once
-// Timing a run of ours against a peer's run, alternated so that both see the same machine
-// load: the minimum and the median of each side's seconds. `report` prints the result for a
+// Timing a run of ours against one or more peers' runs, alternated so that all see the same
+// machine load: the minimum and the median of each side's seconds. `report` prints the result for a
 // reader and, for bench/run's table, one line beginning with "BENCH" (tab-separated: work,
 // our minimum and median, the peer's name, its minimum and median, the budget); `skip` prints
 // the line of a comparison that cannot run, with the reason.
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <tuple>
 #include <vector>
 
 namespace pv::bench {
@@ -25,35 +24,48 @@ struct Timings {
     double median = -1;
 };
 
+// One side of a comparison: its untimed preparation, its timed run, and where its times go.
+struct Side {
+    const char* name;
+    std::function<bool()> prepare;
+    std::function<bool()> run;
+    Timings* times;
+};
+
+// Runs every side in turn (its preparation untimed, then its run), `rounds` times (at least
+// MinimumRounds); false when a run fails.
+inline bool alternate(int rounds, const std::vector<Side>& sides) {
+    std::vector<std::vector<double>> seconds(sides.size());
+    for (int round = 0; round < std::max(rounds, MinimumRounds); ++round) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (!sides[i].prepare()) {
+                std::fprintf(stderr, "preparing %s run failed\n", sides[i].name);
+                return false;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            if (!sides[i].run()) {
+                std::fprintf(stderr, "%s run failed\n", sides[i].name);
+                return false;
+            }
+            seconds[i].push_back(double(clock.nsecsElapsed()) / 1e9);
+        }
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        std::sort(seconds[i].begin(), seconds[i].end());
+        sides[i].times->minimum = seconds[i].front();
+        sides[i].times->median = seconds[i][seconds[i].size() / 2];
+    }
+    return true;
+}
+
 // Runs prepareOurs (untimed), ours, preparePeer (untimed), peer, `rounds` times (at least
 // MinimumRounds); false when a run fails.
 inline bool alternate(int rounds, const std::function<bool()>& prepareOurs,
                       const std::function<bool()>& ours, const std::function<bool()>& preparePeer,
                       const std::function<bool()>& peer, Timings& ourTimes, Timings& peerTimes) {
-    std::vector<double> mine;
-    std::vector<double> theirs;
-    for (int round = 0; round < std::max(rounds, MinimumRounds); ++round) {
-        for (auto [prepare, run, times, name] : {std::tuple{&prepareOurs, &ours, &mine, "our"},
-                                                 {&preparePeer, &peer, &theirs, "the peer's"}}) {
-            if (!(*prepare)()) {
-                std::fprintf(stderr, "preparing %s run failed\n", name);
-                return false;
-            }
-            QElapsedTimer clock;
-            clock.start();
-            if (!(*run)()) {
-                std::fprintf(stderr, "%s run failed\n", name);
-                return false;
-            }
-            times->push_back(double(clock.nsecsElapsed()) / 1e9);
-        }
-    }
-    for (auto [times, result] : {std::pair{&mine, &ourTimes}, {&theirs, &peerTimes}}) {
-        std::sort(times->begin(), times->end());
-        result->minimum = times->front();
-        result->median = (*times)[times->size() / 2];
-    }
-    return true;
+    return alternate(rounds, {{"our", prepareOurs, ours, &ourTimes},
+                              {"the peer's", preparePeer, peer, &peerTimes}});
 }
 
 // The same with one preparation before either side's run.

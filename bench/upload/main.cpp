@@ -1,10 +1,13 @@
-// Upload benchmarks against a local test server, each measured beside a peer in the same run,
-// ours and the peer's runs alternating:
+// Upload benchmarks against a local test server, each measured beside its peers in the same run
+// against the same server, on loopback and at a simulated 25 ms round trip, the sides' runs
+// alternating:
 //  - many small jobs (header and document each, every file stored under a temporary name and
 //    renamed, then each voice file renamed to Uploaded) by the Upload All command, against one
-//    lftp script sending the same FTP commands (budget <= 1.3x lftp);
-//  - one large plain file by UploadLocalFile, against curl -T of the same file to a temporary
-//    name followed by the same rename (budget <= 1.1x curl).
+//    lftp script sending the same FTP commands (budget: loopback <= 0.9x, at 25 ms <= 0.35x)
+//    and, over the round trip, against three lftp processes at once, each with a third of the
+//    jobs (budget <= 0.8x);
+//  - one large file by UploadLocalFile, plain and over explicit TLS, against curl -T of the same
+//    file to a temporary name followed by the same rename (budget <= 1.0x curl).
 // The server folder and the local jobs are put back before every run, outside the timing. The
 // client is logged on before its timing starts; lftp's and curl's times include their logon.
 // Prints the minimum and median of each side and the ratio of the medians; a missing peer
@@ -12,6 +15,7 @@
 
 #include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
+#include "../support/round_trip.h"
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/transfer/complete_put.h"
@@ -38,6 +42,9 @@ using pv::test::jobName;
 namespace {
 
 constexpr int Runs = 5;
+constexpr double LargeFileBudget = 1.0;
+constexpr bench::JobsLink Links[] = {{bench::Loopback, 0.9, -1},
+                                     {bench::RealisticRoundTripMs, 0.35, 0.8}};
 const QString Folder = QStringLiteral("type1");
 const QString Me = QStringLiteral("TR001");
 
@@ -143,12 +150,13 @@ QString lftpOpen(const FtpServerFixture& server) {
                .arg(server.port());
 }
 
-// The same commands as the upload: each file under a temporary name, renamed; then the renames
-// of the voice files.
-QString lftpJobsScript(const FtpServerFixture& server, const QString& dataFolder, int jobs) {
+// The same commands as the upload of jobs first to last: each file under a temporary name,
+// renamed; then the renames of the voice files.
+QString lftpJobsScript(const FtpServerFixture& server, const QString& dataFolder, int first,
+                       int last) {
     QStringList lines{lftpOpen(server) + QStringLiteral("cd ") + Folder,
                       QStringLiteral("lcd ") + quoted(dataFolder)};
-    for (int number = 1; number <= jobs; ++number) {
+    for (int number = first; number <= last; ++number) {
         const JobFiles files = jobFiles(number);
         for (const auto& [local, remote] : {std::pair{QStringLiteral("Headers/"), files.header},
                                             {QStringLiteral("Documents/"), files.document}}) {
@@ -157,53 +165,74 @@ QString lftpJobsScript(const FtpServerFixture& server, const QString& dataFolder
                   << QStringLiteral("mv %1 %2").arg(quoted(temporary), quoted(remote));
         }
     }
-    for (int number = 1; number <= jobs; ++number)
+    for (int number = first; number <= last; ++number)
         lines << QStringLiteral("mv %1 %2")
                      .arg(quoted(jobFiles(number).serverVoice), quoted(jobFiles(number).uploaded));
     return lines.join(u'\n') + u'\n';
 }
 
-bool benchSmallJobs(const FtpServerFixture& server, int jobs) {
-    const QByteArray what = QStringLiteral("upload %1 jobs (header and document through temporary "
-                                           "names, voice renamed), plain FTP")
-                                .arg(jobs)
-                                .toUtf8();
+bool benchSmallJobs(const FtpServerFixture& server, const bench::JobsLink& link, int jobs) {
+    const QByteArray what =
+        bench::atRoundTrip(QStringLiteral("upload %1 jobs (header and document through temporary "
+                                          "names, voice renamed), plain FTP")
+                               .arg(jobs),
+                           link.roundTripMs)
+            .toUtf8();
     if (bench::peerMissing(what.constData(), "lftp", "lftp"))
         return true;
     std::unique_ptr<ConnectionRig> rig;
     QTemporaryDir peerData;
-    const QString script = peerData.filePath(QStringLiteral("upload.lftp"));
-    bench::Timings ours, peer;
-    const bool ran = bench::alternate(
-        Runs,
-        [&] {
-            rig.reset();
-            rig = resetServerFolder(server, jobs) ? connectedRig(server, jobs) : nullptr;
-            return rig != nullptr;
-        },
-        [&] { return clientUploads(*rig, server, jobs); },
-        [&] {
-            rig.reset();
-            return resetServerFolder(server, jobs) && writeLocalJobs(peerData.path(), jobs) &&
-                   test::writeBytes(script, lftpJobsScript(server, peerData.path(), jobs).toUtf8());
-        },
-        [&] {
-            return pv::bench::runPeer(QStringLiteral("lftp"), {QStringLiteral("-f"), script}) &&
-                   serverFolderUploaded(server, jobs);
-        },
-        ours, peer);
-    if (!ran)
+    QList<QStringList> runs;
+    const auto lftpUploads = [&](int parts, bench::Timings* times) {
+        return bench::Side{
+            parts == 1 ? "lftp's" : "three lftp processes'",
+            [&, parts] {
+                rig.reset();
+                if (!resetServerFolder(server, jobs) || !writeLocalJobs(peerData.path(), jobs))
+                    return false;
+                runs = bench::lftpShares(peerData.path(), jobs, parts, [&](int first, int last) {
+                    return lftpJobsScript(server, peerData.path(), first, last);
+                });
+                return !runs.isEmpty();
+            },
+            [&] {
+                return bench::runPeersAtOnce(QStringLiteral("lftp"), runs) &&
+                       serverFolderUploaded(server, jobs);
+            },
+            times};
+    };
+    bench::Timings ours, oneScript, threeAtOnce;
+    std::vector<bench::Side> sides{{"our",
+                                    [&] {
+                                        rig.reset();
+                                        rig = resetServerFolder(server, jobs)
+                                                  ? connectedRig(server, jobs)
+                                                  : nullptr;
+                                        return rig != nullptr;
+                                    },
+                                    [&] { return clientUploads(*rig, server, jobs); }, &ours},
+                                   lftpUploads(1, &oneScript)};
+    if (link.parallelBudget >= 0)
+        sides.push_back(lftpUploads(bench::ParallelPeers, &threeAtOnce));
+    if (!bench::alternate(Runs, sides))
         return false;
-    bench::report(what.constData(), ours, peer, "lftp", 1.3);
+    bench::report(what.constData(), ours, oneScript, "lftp", link.sequentialBudget);
+    if (link.parallelBudget >= 0)
+        bench::report(what.constData(), ours, threeAtOnce, "3 lftp at once", link.parallelBudget);
     return true;
 }
 
 // ---- one large file -----------------------------------------------------------------------
 
-bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
+// The server speaks plain FTP or explicit TLS.
+bool benchLargeFile(const FtpServerFixture& server, FtpServerMode mode, int roundTripMs,
+                    int megabytes) {
+    const bool tls = mode == FtpServerMode::Explicit;
     const QByteArray what =
-        QStringLiteral("upload one %1 MB file, plain FTP (temporary name, rename)")
-            .arg(megabytes)
+        bench::atRoundTrip(QStringLiteral("upload one %1 MB file, %2 (temporary name, rename)")
+                               .arg(megabytes)
+                               .arg(tls ? "explicit TLS" : "plain FTP"),
+                           roundTripMs)
             .toUtf8();
     if (bench::peerMissing(what.constData(), "curl", "curl"))
         return true;
@@ -234,6 +263,9 @@ bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
     };
     const QString url = QStringLiteral("ftp://%1:%2/").arg(server.host()).arg(server.port());
     const QString remoteFolder = u'/' + Folder + u'/';
+    const QStringList curlTls{QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"),
+                              FtpServerFixture::caFile(), QStringLiteral("--tls-max"),
+                              QStringLiteral("1.2")};
     bench::Timings ours, peer;
     const bool ran = bench::alternate(
         Runs, clear,
@@ -246,19 +278,31 @@ bool benchLargeFile(const FtpServerFixture& server, int megabytes) {
         [&] {
             const QString temporary = temporaryPutName();
             return pv::bench::runCurl(
-                       {QStringLiteral("-sS"), QStringLiteral("--user"),
-                        FtpServerFixture::User + u':' + FtpServerFixture::Password,
-                        QStringLiteral("-T"), local, url + Folder + u'/' + temporary,
-                        QStringLiteral("-Q"), QStringLiteral("-RNFR ") + remoteFolder + temporary,
-                        QStringLiteral("-Q"),
-                        QStringLiteral("-RNTO ") + remoteFolder + QStringLiteral("large.doc")}) &&
+                       (tls ? curlTls : QStringList{}) +
+                       QStringList{QStringLiteral("-sS"), QStringLiteral("--user"),
+                                   FtpServerFixture::User + u':' + FtpServerFixture::Password,
+                                   QStringLiteral("-T"), local, url + Folder + u'/' + temporary,
+                                   QStringLiteral("-Q"),
+                                   QStringLiteral("-RNFR ") + remoteFolder + temporary,
+                                   QStringLiteral("-Q"),
+                                   QStringLiteral("-RNTO ") + remoteFolder +
+                                       QStringLiteral("large.doc")}) &&
                    stored();
         },
         ours, peer);
     if (!ran)
         return false;
-    bench::report(what.constData(), ours, peer, "curl", 1.1);
+    bench::report(what.constData(), ours, peer, "curl", LargeFileBudget);
     return true;
+}
+
+// A server of the given mode and round trip, with an empty type folder.
+bool startServer(FtpServerFixture& server, FtpServerMode mode, int roundTripMs) {
+    if (server.start(mode, {.roundTripMs = roundTripMs}) &&
+        QDir().mkpath(server.root() + u'/' + Folder))
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+    return false;
 }
 
 } // namespace
@@ -268,14 +312,18 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     const int jobs = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     const int megabytes = argc > 2 ? QByteArray(argv[2]).toInt() : 200;
-    FtpServerFixture server;
-    if (!server.start(FtpServerMode::Plain) || !QDir().mkpath(server.root() + u'/' + Folder)) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
-    }
-    if (!benchSmallJobs(server, jobs) || !benchLargeFile(server, megabytes)) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
+    for (const bench::JobsLink& link : Links) {
+        FtpServerFixture plain;
+        FtpServerFixture tls;
+        if (!startServer(plain, FtpServerMode::Plain, link.roundTripMs) ||
+            !startServer(tls, FtpServerMode::Explicit, link.roundTripMs))
+            return 1;
+        if (!benchSmallJobs(plain, link, jobs) ||
+            !benchLargeFile(plain, FtpServerMode::Plain, link.roundTripMs, megabytes) ||
+            !benchLargeFile(tls, FtpServerMode::Explicit, link.roundTripMs, megabytes)) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
     }
     return 0;
 }
