@@ -44,6 +44,10 @@ QStringList curlArguments(const FtpServerFixture& server, FtpServerMode mode,
     return arguments + transfer.mid(1);
 }
 
+// Long enough that a reply's own work (a TLS hand-shake on a busy machine) stays well within one.
+constexpr int RoundTripMs = 200;
+constexpr double RoundTrip = RoundTripMs / 1000.0;
+
 struct CurlSeconds {
     double startTransfer = -1;
     double total = -1;
@@ -89,9 +93,8 @@ private slots:
     void roundTrips() {
         QFETCH(int, mode);
         QFETCH(int, roundTrips);
-        constexpr double RoundTrip = 0.15;
         FtpServerFixture server;
-        QVERIFY2(server.start(FtpServerMode(mode), FtpServerOptions{.roundTripMs = 150}),
+        QVERIFY2(server.start(FtpServerMode(mode), FtpServerOptions{.roundTripMs = RoundTripMs}),
                  qPrintable(server.error()));
         QVERIFY(writeBytes(server.root() + QStringLiteral("/small.hdr"), "header"));
         QTemporaryDir local;
@@ -109,10 +112,9 @@ private slots:
     // changes of folder do not touch each other or the server: the folder can be replaced
     // afterwards and is still served.
     void parallelClientsAreNotQueued() {
-        constexpr double RoundTrip = 0.15;
         constexpr int RoundTripsOfOne = 9;
         FtpServerFixture server;
-        QVERIFY2(server.start(FtpServerMode::Plain, FtpServerOptions{.roundTripMs = 150}),
+        QVERIFY2(server.start(FtpServerMode::Plain, FtpServerOptions{.roundTripMs = RoundTripMs}),
                  qPrintable(server.error()));
         const QString folder = server.root() + QStringLiteral("/type1");
         QVERIFY(QDir().mkpath(folder));
