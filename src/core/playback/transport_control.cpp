@@ -1,6 +1,7 @@
 #include "core/playback/transport_control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pv {
 
@@ -9,7 +10,7 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
     m_windRepeat.setInterval(WindRepeatMs);
     connect(&m_windRepeat, &QTimer::timeout, this, &TransportControl::windOneStep);
     connect(&m_session, &PlaybackSession::fileLoaded, this, [this] {
-        applyPendingSeek();
+        startAsAsked();
         emit loaded(m_file);
     });
     connect(&m_session, &PlaybackSession::endFailed, this, [this](const QString& reason) {
@@ -29,6 +30,7 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
 void TransportControl::load(const QString& path) {
     m_file = path;
     m_seekTarget.reset();
+    m_playWhenLoaded = false;
     stopWinding();
     if (!m_session.setupError().isEmpty()) {
         emit failed(voiceFileFailure(path, m_session.setupError()));
@@ -51,7 +53,7 @@ double TransportControl::duration() const {
 }
 
 bool TransportControl::isPlaying() const {
-    return !m_session.isPaused();
+    return m_session.isLoaded() && !m_session.isPaused();
 }
 
 void TransportControl::setTiming(const TransportTiming& timing) {
@@ -68,10 +70,14 @@ void TransportControl::togglePlay() {
 
 void TransportControl::play() {
     m_seekTarget.reset(); // from here on the position moves
-    m_session.setPaused(false);
+    if (m_session.isLoaded())
+        m_session.setPaused(false);
+    else
+        m_playWhenLoaded = true;
 }
 
 void TransportControl::pauseWithRewind() {
+    m_playWhenLoaded = false;
     const bool wasPlaying = isPlaying();
     const double pausedAt = stepBase();
     m_session.setPaused(true);
@@ -81,6 +87,7 @@ void TransportControl::pauseWithRewind() {
 
 void TransportControl::stop() {
     stopWinding();
+    m_playWhenLoaded = false;
     m_session.setPaused(true);
     seekTo(0);
 }
@@ -163,10 +170,13 @@ void TransportControl::seekTo(double seconds) {
         m_pendingSeek = target;
 }
 
-void TransportControl::applyPendingSeek() {
+void TransportControl::startAsAsked() {
+    // Seek first: libmpv starts playing at the place asked for, nothing of the start before.
     if (m_pendingSeek > 0)
         m_session.seekAbsolute(m_pendingSeek);
     m_pendingSeek = -1;
+    if (std::exchange(m_playWhenLoaded, false))
+        m_session.setPaused(false);
 }
 
 } // namespace pv

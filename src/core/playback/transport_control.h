@@ -76,7 +76,7 @@ private:
     void windOneStep();
     void stepBy(double seconds);
     void startWinding(double direction);
-    void applyPendingSeek();
+    void startAsAsked();
     double stepBase() const;
 
     PlaybackSession m_session;
@@ -86,7 +86,8 @@ private:
     double m_windDirection = 0;
     int m_speedPercent = 100;
     int m_volume = 100;
-    double m_pendingSeek = -1; // asked for before the file had loaded
+    double m_pendingSeek = -1;     // asked for before the file had loaded
+    bool m_playWhenLoaded = false; // play() while the file loads: after the pending seek
     // Where the last seek went. Steps count from it while paused (libmpv reports a paused
     // position a little before it, which would add up step by step) and right after it (libmpv
     // reports the old position until it gets there, and quick steps must add up).
