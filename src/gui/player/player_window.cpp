@@ -127,7 +127,7 @@ void PlayerWindow::connectTransport() {
     connect(&m_control, &TransportControl::speedChanged, spnSpeed, &QSpinBox::setValue);
     connect(&m_control, &TransportControl::volumeChanged, sldVolume, &QSlider::setValue);
     connect(&m_control, &TransportControl::failed, this, &PlayerWindow::showFailure);
-    connect(&m_control, &TransportControl::loaded, lblMessage, &QLabel::hide);
+    connect(&m_control, &TransportControl::loaded, this, &PlayerWindow::clearFailure);
 }
 
 void PlayerWindow::addKeys() {
@@ -185,11 +185,19 @@ void PlayerWindow::showPlaying(bool playing) {
 }
 
 void PlayerWindow::showFailure(const QString& message) {
+    m_failure = message;
     lblMessage->setText(message);
     lblMessage->show();
     auto* box = new QMessageBox(QMessageBox::Warning, PlayerTitle, message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void PlayerWindow::clearFailure() {
+    // Only the failure of the file before: other notices in the window stay.
+    if (lblMessage->text() == m_failure)
+        lblMessage->hide();
+    m_failure.clear();
 }
 
 void PlayerWindow::setStayOnTop(bool onTop) {

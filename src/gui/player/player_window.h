@@ -56,12 +56,14 @@ private:
     void showDuration(double seconds);
     void showPlaying(bool playing);
     void showFailure(const QString& message);
+    void clearFailure();
     void setStayOnTop(bool onTop);
 
     TransportControl& m_control;
     QString m_settingsPath;
     PlayerSettings m_settings;
     double m_duration = 0;
+    QString m_failure; // shown in lblMessage until a file loads
 };
 
 } // namespace pv

@@ -1,8 +1,8 @@
 // The player's window on a real libmpv session (ao=null): it shows the job, its dictator from
 // the header and its length; the window's keys play, pause with rewind, step and change speed;
-// a file it cannot play is said in the window and in a message box; it comes back where it
-// was, as large, on top if asked, at the same speed; every control has a name for assistive
-// technology and a mnemonic.
+// a file it cannot play is said in the window (until the next file plays) and in a message box;
+// it comes back where it was, as large, on top if asked, at the same speed; every control has a
+// name for assistive technology and a mnemonic.
 #include "core/jobs/header_file.h"
 #include "core/playback/transport_control.h"
 #include "core/playback/wav_file.h"
@@ -133,6 +133,11 @@ private slots:
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->text(), expected);
         QCOMPARE(box->windowTitle(), PlayerTitle);
+        box->close();
+        // The next file that plays takes the message away.
+        player->window.openVoiceFile(m_voice);
+        QTRY_VERIFY(player->control.isPlaying());
+        QVERIFY(!player->window.lblMessage->isVisible());
     }
 
     void remembersPlaceSizeOnTopAndSpeed() {
