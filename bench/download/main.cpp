@@ -14,6 +14,7 @@
 #include "connection_rig.h"
 #include "core/jobs/extension_rules.h"
 #include "core/transfer/download_command.h"
+#include "support/command_counts.h"
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace pv;
@@ -174,7 +176,12 @@ bool benchLink(const bench::JobsLink& link, int jobs) {
     }
     std::unique_ptr<ConnectionRig> rig;
     QStringList ourVoiceFiles;
+    // Our run's commands, from the server's log: taken after the run, outside its timing.
+    qsizetype ourFirstCommand = -1;
+    QStringList ourCommands;
     const auto prepareLftp = [&] {
+        if (ourFirstCommand >= 0)
+            ourCommands = server.receivedCommands().mid(std::exchange(ourFirstCommand, -1));
         rig.reset();
         return resetFolder(server, jobs) && QDir(localFolder).removeRecursively() &&
                QDir().mkpath(localFolder);
@@ -191,6 +198,7 @@ bool benchLink(const bench::JobsLink& link, int jobs) {
              if (!resetFolder(server, jobs))
                  return false;
              rig = connectedRig(server);
+             ourFirstCommand = server.receivedCommands().size();
              return rig != nullptr;
          },
          [&] {
@@ -219,6 +227,8 @@ bool benchLink(const bench::JobsLink& link, int jobs) {
     bench::report(what.constData(), ours, oneScript, "lftp", link.sequentialBudget);
     if (link.parallelBudget >= 0)
         bench::report(what.constData(), ours, threeAtOnce, "3 lftp at once", link.parallelBudget);
+    std::printf("  our FTP commands per job: %.2f (%s)\n", double(ourCommands.size()) / jobs,
+                qPrintable(test::describeCounts(test::countCommandKinds(ourCommands), jobs)));
     return true;
 }
 

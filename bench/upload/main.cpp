@@ -21,6 +21,7 @@
 #include "core/transfer/complete_put.h"
 #include "core/transfer/upload_command.h"
 #include "core/transfer/upload_routines.h"
+#include "support/command_counts.h"
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 using namespace pv;
 using pv::test::ConnectionRig;
@@ -183,10 +185,15 @@ bool benchSmallJobs(const FtpServerFixture& server, const bench::JobsLink& link,
     std::unique_ptr<ConnectionRig> rig;
     QTemporaryDir peerData;
     QList<QStringList> runs;
+    // Our run's commands, from the server's log: taken after the run, outside its timing.
+    qsizetype ourFirstCommand = -1;
+    QStringList ourCommands;
     const auto lftpUploads = [&](int parts, bench::Timings* times) {
         return bench::Side{
             parts == 1 ? "lftp's" : "three lftp processes'",
             [&, parts] {
+                if (ourFirstCommand >= 0)
+                    ourCommands = server.receivedCommands().mid(std::exchange(ourFirstCommand, -1));
                 rig.reset();
                 if (!resetServerFolder(server, jobs) || !writeLocalJobs(peerData.path(), jobs))
                     return false;
@@ -208,6 +215,7 @@ bool benchSmallJobs(const FtpServerFixture& server, const bench::JobsLink& link,
                                         rig = resetServerFolder(server, jobs)
                                                   ? connectedRig(server, jobs)
                                                   : nullptr;
+                                        ourFirstCommand = server.receivedCommands().size();
                                         return rig != nullptr;
                                     },
                                     [&] { return clientUploads(*rig, server, jobs); }, &ours},
@@ -219,6 +227,8 @@ bool benchSmallJobs(const FtpServerFixture& server, const bench::JobsLink& link,
     bench::report(what.constData(), ours, oneScript, "lftp", link.sequentialBudget);
     if (link.parallelBudget >= 0)
         bench::report(what.constData(), ours, threeAtOnce, "3 lftp at once", link.parallelBudget);
+    std::printf("  our FTP commands per job: %.2f (%s)\n", double(ourCommands.size()) / jobs,
+                qPrintable(test::describeCounts(test::countCommandKinds(ourCommands), jobs)));
     return true;
 }
 

@@ -6,16 +6,18 @@
 #include "core/transfer/download_command.h"
 #include "core/transfer/upload_command.h"
 #include "job_rig.h"
+#include "support/command_counts.h"
 #include "support/file_bytes.h"
 #include "support/ftp_server_fixture.h"
 
 #include <QDir>
-#include <QMap>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace pv;
+using pv::test::CommandCounts;
 using pv::test::ConnectionRig;
+using pv::test::describeCounts;
 using pv::test::FtpServerFixture;
 using pv::test::FtpServerMode;
 using pv::test::FtpServerOptions;
@@ -29,25 +31,13 @@ constexpr int Jobs = 3;
 const QString Me = QStringLiteral("TR001");
 const QString NoOne = QStringLiteral("     ");
 
-using CommandCounts = QMap<QString, int>;
+// The kinds of the commands received since `mark` (a count of log lines).
+CommandCounts commandsSince(const FtpServerFixture& server, qsizetype mark) {
+    return test::countCommandKinds(server.receivedCommands().mid(mark));
+}
 
 // What becomes of a file between its listing and its download.
 enum Change { Unchanged, Grown, CutWhileSent };
-
-// The kinds of the commands received since `mark` (a count of log lines), one session.
-CommandCounts commandsSince(const FtpServerFixture& server, qsizetype mark) {
-    CommandCounts counts;
-    for (const QString& line : server.receivedCommands().mid(mark))
-        ++counts[line.section(u' ', 1, 1).toUpper()];
-    return counts;
-}
-
-QString describe(const CommandCounts& counts) {
-    QStringList parts;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-    return parts.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -116,8 +106,9 @@ void TransferRoundTripsTest::download() {
 
     QCOMPARE(QDir(rig->dataPath("Type3")).entryList(QDir::Files).size(), Jobs);
     const CommandCounts sent = commandsSince(m_server, mark);
-    QVERIFY2(sent == expected, qPrintable(QStringLiteral("sent: ") + describe(sent) +
-                                          QStringLiteral("; expected: ") + describe(expected)));
+    QVERIFY2(sent == expected,
+             qPrintable(QStringLiteral("sent: ") + describeCounts(sent) +
+                        QStringLiteral("; expected: ") + describeCounts(expected)));
 }
 
 void TransferRoundTripsTest::upload_data() {
@@ -162,8 +153,9 @@ void TransferRoundTripsTest::upload() {
 
     QCOMPARE(QDir(m_server.root() + "/type3").entryList(QDir::Files).size(), 3 * Jobs);
     const CommandCounts sent = commandsSince(m_server, mark);
-    QVERIFY2(sent == expected, qPrintable(QStringLiteral("sent: ") + describe(sent) +
-                                          QStringLiteral("; expected: ") + describe(expected)));
+    QVERIFY2(sent == expected,
+             qPrintable(QStringLiteral("sent: ") + describeCounts(sent) +
+                        QStringLiteral("; expected: ") + describeCounts(expected)));
 }
 
 void TransferRoundTripsTest::listedSizeProvesTheFile_data() {
