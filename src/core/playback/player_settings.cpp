@@ -33,6 +33,7 @@ PlayerSettings loadPlayerSettings(const QString& path) {
     settings.volume = std::clamp(file.value(Section + "Volume", defaults.volume).toInt(), 0, 100);
     settings.stayOnTop = file.value(Section + "StayOnTop", defaults.stayOnTop).toBool();
     settings.windowGeometry = file.value(Section + "WindowGeometry").toByteArray();
+    settings.globalKeys = file.value(Section + "GlobalKeys").toString();
     return settings;
 }
 
@@ -44,6 +45,7 @@ void savePlayerSettings(const PlayerSettings& settings, const QString& path) {
     file.setValue(Section + "Volume", settings.volume);
     file.setValue(Section + "StayOnTop", settings.stayOnTop);
     file.setValue(Section + "WindowGeometry", settings.windowGeometry);
+    file.setValue(Section + "GlobalKeys", settings.globalKeys);
 }
 
 } // namespace pv

@@ -32,8 +32,9 @@ GlobalKeys::~GlobalKeys() {
 }
 
 void GlobalKeys::start(const QList<GlobalKey>& keys) {
+    // The offscreen platform answers for X11 too, but with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    if (!x11 || !x11->connection()) {
         tell(QStringLiteral("The keys %1 work only while the player's window has the focus: "
                             "this desktop (%2) lets no program take keys while another window "
                             "has the focus.")

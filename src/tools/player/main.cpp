@@ -1,8 +1,10 @@
 // parlevox-player: the transcription player the client's Play starts with a voice file.
 //   parlevox-player [--audio-output NAME [--pcm-file PATH]] FILE
 
+#include "core/playback/player_instance.h"
 #include "core/playback/player_settings.h"
 #include "core/playback/transport_control.h"
+#include "gui/player/player_inputs.h"
 #include "gui/player/player_window.h"
 
 #include <QApplication>
@@ -54,10 +56,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const QString file = parser.positionalArguments().value(0);
+    // A player already open takes the file: Play on the next job loads it there.
+    pv::PlayerInstance instance;
+    if (instance.start(file) == pv::PlayerInstance::Role::HandedOver)
+        return 0;
+
     pv::TransportControl control({parser.value(audioOutput), parser.value(pcmFile)});
     pv::PlayerWindow window(control, pv::playerSettingsPath());
+    pv::PlayerInputs inputs(control, window);
+    inputs.follow(instance);
     window.show();
-    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-        window.openVoiceFile(files.first());
+    inputs.start(pv::loadPlayerSettings().globalKeys);
+    if (!instance.error().isEmpty())
+        std::fprintf(stderr, "parlevox-player: %s\n", qPrintable(instance.error()));
+    if (!file.isEmpty())
+        inputs.open(file);
     return QApplication::exec();
 }

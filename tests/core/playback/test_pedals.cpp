@@ -4,6 +4,7 @@
 // plugged in while watching is found; a node that cannot be opened is reported once.
 #include "core/playback/pedal_lookup.h"
 #include "core/playback/pedal_watch.h"
+#include "support/fake_pedal.h"
 #include "support/without_permission_overrides.h"
 
 #include <QDir>
@@ -11,21 +12,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace pv;
 
 namespace {
-
-const QByteArray InfinityId = QByteArrayLiteral("0003:000005F3:000000FF");
-
-// The Infinity pedal's two-byte report: the pedals' bits are in the first.
-QByteArray report(quint8 buttons, quint8 second = 0) {
-    const char bytes[] = {char(buttons), char(second)};
-    return QByteArray(bytes, sizeof bytes);
-}
 
 QString pedalName(Pedal pedal) {
     switch (pedal) {
@@ -50,26 +41,6 @@ public:
     }
 };
 
-// The writing end of the FIFO: what the kernel's HID layer would be.
-class ReportWriter {
-public:
-    explicit ReportWriter(const QString& node)
-        : m_fd(::open(QFile::encodeName(node).constData(), O_WRONLY | O_CLOEXEC)) {}
-    ~ReportWriter() { close(); }
-    bool isOpen() const { return m_fd >= 0; }
-    bool write(const QByteArray& report) {
-        return ::write(m_fd, report.constData(), report.size()) == report.size();
-    }
-    void close() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 class TestPedals : public QObject {
@@ -80,19 +51,11 @@ class TestPedals : public QObject {
 
     // A hidraw device as sysfs lists it, with the uevent line that names its bus and ids.
     void addSysfsDevice(const QString& name, const QByteArray& hidId) {
-        const QString device = m_roots.sysfs + "/class/hidraw/" + name + "/device";
-        QVERIFY(QDir().mkpath(device));
-        QFile uevent(device + "/uevent");
-        QVERIFY(uevent.open(QIODevice::WriteOnly));
-        uevent.write("DRIVER=hid-generic\nHID_ID=" + hidId + "\nHID_NAME=Test device\n");
+        QVERIFY(test::addSysfsHidraw(m_roots.sysfs, name, hidId));
     }
 
     QString addNode(const QString& name, mode_t mode = 0600) {
-        const QString node = m_roots.dev + '/' + name;
-        if (::mkfifo(QFile::encodeName(node).constData(), mode) != 0)
-            return {};
-        ::chmod(QFile::encodeName(node).constData(), mode);
-        return node;
+        return test::addFifoNode(m_roots.dev, name, mode);
     }
 
 private slots:
@@ -106,10 +69,10 @@ private slots:
     void ueventNamesTheModel_data() {
         QTest::addColumn<QByteArray>("uevent");
         QTest::addColumn<bool>("isPedal");
-        QTest::newRow("Infinity") << "HID_ID=" + InfinityId << true;
+        QTest::newRow("Infinity") << "HID_ID=" + test::InfinityHidId << true;
         QTest::newRow("lower-case hex") << QByteArray("HID_ID=0003:000005f3:000000ff") << true;
         QTest::newRow("among other lines")
-            << "DRIVER=hid-generic\nHID_ID=" + InfinityId + "\nHID_NAME=VEC" << true;
+            << "DRIVER=hid-generic\nHID_ID=" + test::InfinityHidId + "\nHID_NAME=VEC" << true;
         QTest::newRow("another product") << QByteArray("HID_ID=0003:000005F3:00000100") << false;
         QTest::newRow("a keyboard") << QByteArray("HID_ID=0003:0000046D:0000C31C") << false;
         QTest::newRow("vendor past 16 bits")
@@ -131,7 +94,7 @@ private slots:
     // Only the pedal among the hidraw devices, under the device folder given.
     void lookupFindsThePedalsNode() {
         addSysfsDevice("hidraw0", "0003:0000046D:0000C31C");
-        addSysfsDevice("hidraw1", InfinityId);
+        addSysfsDevice("hidraw1", test::InfinityHidId);
         const QList<PedalNode> nodes = findPedalNodes(m_roots);
         QCOMPARE(nodes.size(), 1);
         QCOMPARE(nodes[0].path, m_roots.dev + "/hidraw1");
@@ -158,33 +121,39 @@ private slots:
         QTest::addColumn<QStringList>("events");
         using Reports = QList<QByteArray>;
         QTest::newRow("middle held and let go")
-            << Reports{report(0x02), report(0)} << QStringList{"+middle", "-middle"};
+            << Reports{test::infinityReport(0x02), test::infinityReport(0)}
+            << QStringList{"+middle", "-middle"};
         QTest::newRow("the same state again is no new press")
-            << Reports{report(0x02), report(0x02), report(0)} << QStringList{"+middle", "-middle"};
+            << Reports{test::infinityReport(0x02), test::infinityReport(0x02),
+                       test::infinityReport(0)}
+            << QStringList{"+middle", "-middle"};
         QTest::newRow("left, then right as well, left let go, right let go")
-            << Reports{report(0x01), report(0x05), report(0x04), report(0)}
+            << Reports{test::infinityReport(0x01), test::infinityReport(0x05),
+                       test::infinityReport(0x04), test::infinityReport(0)}
             << QStringList{"+left", "+right", "-left", "-right"};
         QTest::newRow("from left to right in one report: the release comes first")
-            << Reports{report(0x01), report(0x04), report(0)}
+            << Reports{test::infinityReport(0x01), test::infinityReport(0x04),
+                       test::infinityReport(0)}
             << QStringList{"+left", "-left", "+right", "-right"};
         QTest::newRow("all three at once")
-            << Reports{report(0x07), report(0)}
+            << Reports{test::infinityReport(0x07), test::infinityReport(0)}
             << QStringList{"+left", "+middle", "+right", "-left", "-middle", "-right"};
         QTest::newRow("bits beyond the three pedals and the second byte mean nothing")
-            << Reports{report(0xf8), report(0, 0xff), report(0x02, 0xff), report(0)}
+            << Reports{test::infinityReport(0xf8), test::infinityReport(0, 0xff),
+                       test::infinityReport(0x02, 0xff), test::infinityReport(0)}
             << QStringList{"+middle", "-middle"};
     }
 
     void reportsGivePressesAndReleases() {
         QFETCH(QList<QByteArray>, reports);
         QFETCH(QStringList, events);
-        addSysfsDevice("hidraw3", InfinityId);
+        addSysfsDevice("hidraw3", test::InfinityHidId);
         const QString node = addNode("hidraw3");
         PedalWatch watch(m_roots);
         PedalEvents seen(watch);
         watch.start();
         QCOMPARE(watch.connectedPedals(), QStringList{node});
-        ReportWriter pedal(node);
+        test::PedalReportWriter pedal(node);
         QVERIFY(pedal.isOpen());
         for (const QByteArray& report : reports)
             QVERIFY(pedal.write(report));
@@ -193,16 +162,16 @@ private slots:
 
     // The device goes while the middle pedal is down: it is released, and the pedal is gone.
     void closingTheWriterIsAnUnplug() {
-        addSysfsDevice("hidraw0", InfinityId);
+        addSysfsDevice("hidraw0", test::InfinityHidId);
         const QString node = addNode("hidraw0");
         PedalWatch watch(m_roots);
         PedalEvents seen(watch);
         QSignalSpy disconnected(&watch, &PedalWatch::pedalDisconnected);
         watch.start();
-        ReportWriter pedal(node);
-        QVERIFY(pedal.write(report(0x02)));
+        test::PedalReportWriter pedal(node);
+        QVERIFY(pedal.write(test::infinityReport(0x02)));
         QTRY_COMPARE(seen, QStringList{"+middle"});
-        pedal.close();
+        pedal.unplug();
         QTRY_COMPARE(disconnected.size(), 1);
         QCOMPARE(disconnected[0][0].toString(),
                  QStringLiteral("Infinity IN-USB-1/2/3 (%1)").arg(node));
@@ -217,18 +186,18 @@ private slots:
         QSignalSpy connected(&watch, &PedalWatch::pedalConnected);
         watch.start();
         QVERIFY(watch.connectedPedals().isEmpty());
-        addSysfsDevice("hidraw5", InfinityId);
+        addSysfsDevice("hidraw5", test::InfinityHidId);
         const QString node = addNode("hidraw5");
         QTRY_COMPARE(connected.size(), 1);
-        ReportWriter pedal(node);
-        QVERIFY(pedal.write(report(0x04)));
+        test::PedalReportWriter pedal(node);
+        QVERIFY(pedal.write(test::infinityReport(0x04)));
         QTRY_COMPARE(seen, QStringList{"+right"});
     }
 
     // Present but not readable (no udev rule yet): said once with the reason, and read as soon
     // as access is given.
     void unreadablePedalIsReported() {
-        addSysfsDevice("hidraw2", InfinityId);
+        addSysfsDevice("hidraw2", test::InfinityHidId);
         const QString node = addNode("hidraw2", 0000);
         QVERIFY(!node.isEmpty());
         PedalWatch watch(m_roots);
