@@ -89,7 +89,7 @@ class TransferResumeTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void downloadResumes_data() { addEngineRows(); }
+    void downloadResumes_data();
     void downloadResumes();
     void uploadResumes_data() { addEngineRows(); }
     void uploadResumes();
@@ -118,10 +118,22 @@ bool TransferResumeTest::startDropping(FtpServerFixture& server, FtpServerMode m
     return server.start(mode, options) && QDir().mkpath(server.root() + "/type3");
 }
 
-// The file arrives whole, the second attempt fetching about the half the first did not.
+void TransferResumeTest::downloadResumes_data() {
+    QTest::addColumn<bool>("winInet");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("listed"); // the listing's size stands in for SIZE
+    QTest::newRow("plain-FTP engine") << true << int(FtpServerMode::Plain) << true;
+    QTest::newRow("FTPS engine, plain") << false << int(FtpServerMode::Plain) << true;
+    QTest::newRow("FTPS engine, explicit TLS") << false << int(FtpServerMode::Explicit) << true;
+    QTest::newRow("FTPS engine, not listed") << false << int(FtpServerMode::Plain) << false;
+}
+
+// The file arrives whole, the second attempt fetching about the half the first did not, and the
+// progress counts the whole file.
 void TransferResumeTest::downloadResumes() {
     QFETCH(bool, winInet);
     QFETCH(int, mode);
+    QFETCH(bool, listed);
     FtpServerFixture server;
     QVERIFY2(startDropping(server, FtpServerMode(mode)), qPrintable(server.error()));
     const QByteArray voice = test::randomBytes(FileBytes);
@@ -130,7 +142,7 @@ void TransferResumeTest::downloadResumes() {
     server.applyTo(rig.settings);
     rig.settings.WinInet = winInet;
     QVERIFY(rig.facade.FtpLogon());
-    QVERIFY(rig.facade.FtpListFolder("type3"));
+    QVERIFY(!listed || rig.facade.FtpListFolder("type3"));
     const QString local = m_local.filePath("big.wav");
 
     QVERIFY2(rig.facade.FtpGetFile("type3/big.wav", local), qPrintable(rig.log.join(u'\n')));
@@ -139,6 +151,7 @@ void TransferResumeTest::downloadResumes() {
     const auto attempt = resumedAttempt(rig.log);
     QVERIFY2(resumedAtAboutHalf(attempt), qPrintable(rig.log.join(u'\n')));
     QCOMPARE(restartedAt(server), attempt.first);
+    QCOMPARE(rig.facade.transferSize(), FileBytes);
     QVERIFY(anyLineWith(rig.log, "Connection lost during big.wav after "));
     QVERIFY(rig.facade.FtpIsConnected());
     QCOMPARE(QDir(m_local.path()).entryList(QDir::Files), QStringList{"big.wav"});
