@@ -36,8 +36,8 @@ void GlobalKeys::start(const QList<GlobalKey>& keys) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) {
         tell(QStringLiteral("The keys %1 work only while the player's window has the focus: "
-                            "this desktop (%2) lets no program take keys while another window "
-                            "has the focus.")
+                            "the player takes keys from other windows only on an X11 display, "
+                            "and this one is %2.")
                  .arg(keyList(keyNames(keys)), QGuiApplication::platformName()));
         return;
     }

@@ -1,8 +1,7 @@
 #pragma once
-// The player's keys while another window (the word processor) has the focus. On X11 they are
-// grabbed from the X server; where the desktop offers no such keys (Wayland without them, or no
-// display at all) and where a key is taken by another program, notice() says so once, and the
-// keys still work in the player's own window.
+// The player's keys while another window (the word processor) has the focus, grabbed from the X
+// server. Where there is no X11 display (Wayland, offscreen) and where a key is taken by another
+// program, notice() says so once, and the keys still work in the player's own window.
 
 #include "gui/player/global_keys_map.h"
 
