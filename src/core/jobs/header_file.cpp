@@ -4,7 +4,10 @@
 #include "core/settings/private_files.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pv {
 
@@ -49,6 +52,42 @@ QStringList splitLines(QString text) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// Reads until the buffer is full or the file ends; false on a read error.
+bool readFully(int handle, QByteArray& buffer) {
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(handle, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    buffer.truncate(filled);
+    return true;
+}
+
+// The content of a regular file of at most MaxHeaderBytes, as fstat gave its size, in as few
+// system calls as a scan of thousands of headers can afford: open, fstat, read, close. Opened
+// without blocking, so a pipe in a header's place is refused instead of waited on.
+std::optional<QByteArray> readSmallRegularFile(const QString& path) {
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0)
+        return std::nullopt;
+    std::optional<QByteArray> content;
+    struct stat info {};
+    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxHeaderBytes) {
+        QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+        if (readFully(handle, bytes))
+            content = std::move(bytes);
+    }
+    ::close(handle);
+    return content;
 }
 
 } // namespace
@@ -103,11 +142,10 @@ QStringList splitCommaText(const QString& line) {
 }
 
 std::optional<QStringList> readHeaderValues(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > MaxHeaderBytes ||
-        !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = readSmallRegularFile(path);
+    if (!content)
         return std::nullopt;
-    const QStringList lines = splitLines(fromCodePage(file.readAll()));
+    const QStringList lines = splitLines(fromCodePage(*content));
     if (lines.size() != 2 || !lines[0].startsWith(Quote))
         return std::nullopt;
     QStringList values = splitCommaText(lines[1]).mid(0, HeaderFieldCount);

@@ -3,6 +3,7 @@
 #include "core/jobs/attachment_state.h"
 #include "core/jobs/display_format.h"
 #include "core/jobs/extension_rules.h"
+#include "core/jobs/file_stamp.h"
 #include "core/jobs/header_file.h"
 #include "core/jobs/job_file_folder.h"
 #include "core/jobs/job_list_commands.h"
@@ -72,13 +73,11 @@ QString firstHeader(const JobFileFolder& headers, const Settings& settings, cons
 
 std::optional<QStringList> jobHeaderValues(const QString& dataFolder, const JobFolders& folders,
                                            const Settings& settings, const QString& name) {
+    // The folder's reading left out links that lead out of the data folder.
     const QString header = firstHeader(folders.headers, settings, name);
     if (header.isEmpty())
         return std::nullopt;
-    const QFileInfo info(QDir(dataFolder).filePath(header));
-    if (!staysInsideDataFolder(info, folders.canonicalRoot))
-        return std::nullopt;
-    return readHeaderValues(info.filePath());
+    return readHeaderValues(dataFolder + u'/' + header);
 }
 
 void setHeaderColumns(QStringList& texts, const std::optional<QStringList>& values) {
@@ -104,27 +103,27 @@ public:
     // The row of one file in a type folder, or nothing when the file is not listed.
     std::optional<JobRow> rowOf(const QFileInfo& file, const QString& typeText) {
         const QString name = file.fileName();
-        const QDateTime modified = file.lastModified();
         if (!isPlainFileName(name) || !staysInsideDataFolder(file, m_folders.canonicalRoot))
             return std::nullopt;
+        const FileStamp stamp = readFileStamp(file.filePath());
         // The age filter comes first, so an old file of any kind counts as hidden.
         const QChar first = name.at(0);
-        if (modified < m_oldest && first != u'N' && first != u'S' && first != u'.') {
+        if (isOlderThanFilter(stamp.modified) && first != u'N' && first != u'S' && first != u'.') {
             ++m_totals.hidden;
             return std::nullopt;
         }
         if (name.size() <= ShortestName || !isVoiceFile(name, m_store.settings))
             return std::nullopt;
         reportProgress();
-        const qint64 kilobytes = std::llround(double(file.size()) / 1024.0);
+        const qint64 kilobytes = std::llround(double(stamp.size) / 1024.0);
         const double minutes = dictationMinutes(
-            file.size(), sizeRateKbPerMinute(fileExtension(name), m_store.settings));
+            stamp.size, sizeRateKbPerMinute(fileExtension(name), m_store.settings));
         m_totals.kilobytes += kilobytes;
         m_totals.minutes += minutes;
 
         JobRow row;
-        const QDateTime created = file.birthTime().isValid() ? file.birthTime() : modified;
-        row.texts = jobRowTexts(name, typeText, m_names, kilobytes, minutes, modified);
+        const QDateTime created = stamp.created.isValid() ? stamp.created : stamp.modified;
+        row.texts = jobRowTexts(name, typeText, m_names, kilobytes, minutes, stamp.modified);
         row.texts << formatDateTime(created);
         setHeaderColumns(row.texts,
                          jobHeaderValues(m_store.dataFolder, m_folders, m_store.settings, name));
@@ -155,6 +154,11 @@ public:
     const ScanTotals& totals() const { return m_totals; }
 
 private:
+    // An unreadable time counts as older than any, as an invalid QDateTime compares.
+    bool isOlderThanFilter(const QDateTime& modified) const {
+        return !modified.isValid() || modified.toMSecsSinceEpoch() < m_oldest;
+    }
+
     void reportProgress() {
         if (!m_store.ui.isBusyVisible())
             return;
@@ -169,7 +173,9 @@ private:
     JobFolders m_folders;
     UserNames m_names;
     ScanTotals m_totals;
-    QDateTime m_oldest = QDateTime::currentDateTime().addDays(-m_store.settings.FilterDays);
+    // Since the epoch, so that comparing a file's time with it asks no time-zone rules.
+    qint64 m_oldest =
+        QDateTime::currentDateTime().addDays(-m_store.settings.FilterDays).toMSecsSinceEpoch();
 };
 
 void sortBySavedColumn(LocalStore& store) {
