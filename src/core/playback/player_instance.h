@@ -30,13 +30,15 @@ public:
     Role start(const QString& file);
     // Why this player does not listen, or empty.
     QString error() const { return m_error; }
+    // Only hands `file` over (as start() does first), without ever listening: true when a
+    // running player took it. For a program that becomes the player some other way.
+    bool handOver(const QString& file);
 
 signals:
     // A later start's file (empty when it named none).
     void handedOver(const QString& path);
 
 private:
-    bool handOver(const QString& file);
     void listen();
     void receiveFrom(QLocalSocket* socket);
     void readPath(QLocalSocket* socket);

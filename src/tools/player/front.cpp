@@ -45,10 +45,9 @@ bool handedOver(int argc, char** argv) {
     const std::optional<QString> file = voiceFile();
     if (!file)
         return false;
-    // A probe that listens when no player answers stops listening again as it goes, so the
-    // window started next finds the socket free.
-    pv::PlayerInstance probe;
-    return probe.start(*file) == pv::PlayerInstance::Role::HandedOver;
+    // Only a hand-over: were this program to listen even for a moment, a Play in that moment
+    // would hand its file to it, and it would be lost. The window listens.
+    return pv::PlayerInstance().handOver(*file);
 }
 
 } // namespace

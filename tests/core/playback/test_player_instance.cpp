@@ -69,6 +69,19 @@ private slots:
         QCOMPARE(handedOver[1][0].toString(), QStringLiteral("/next.wav"));
     }
 
+    // What a program does that becomes the player by other means: with no player open it
+    // hands nothing over and leaves no socket that a later start could hand its file to.
+    void handOverAloneNeverListens() {
+        PlayerInstance probe(socketPath());
+        QVERIFY(!probe.handOver("first.wav"));
+        QVERIFY(!QFile::exists(socketPath()));
+        PlayerInstance player(socketPath());
+        QSignalSpy handedOver(&player, &PlayerInstance::handedOver);
+        QCOMPARE(player.start("first.wav"), PlayerInstance::Role::Running);
+        QVERIFY(PlayerInstance(socketPath()).handOver("/second.wav"));
+        QTRY_COMPARE(handedOver.size(), 1);
+    }
+
     void staleSocketIsTakenOver() {
         QVERIFY(leaveStaleSocket(socketPath()));
         PlayerInstance player(socketPath());

@@ -3,6 +3,7 @@
 // short rewind when it is let go, winds while left or right is held, and an unplug while held
 // pauses; a later start's file opens in the running player, each file where it was left; what
 // does not work (no global keys on this display, a pedal it cannot read) stays in the window.
+#include "core/playback/audio_signal.h"
 #include "core/playback/pedal_lookup.h"
 #include "core/playback/player_instance.h"
 #include "core/playback/position_memory.h"
@@ -19,7 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
 
 using namespace pv;
 
@@ -27,13 +27,6 @@ namespace {
 
 const QString JobA = QStringLiteral("D~07240015_100210045107.wav");
 const QString JobB = QStringLiteral("D~07240016_100210045107.wav");
-
-std::vector<int16_t> tone(double seconds) {
-    std::vector<int16_t> samples(size_t(seconds * 8000));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(8000 * std::sin(2 * M_PI * 440 * i / 8000.0));
-    return samples;
-}
 
 bool near(double position, double expected) {
     return qAbs(position - expected) < 0.4;
@@ -80,26 +73,27 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(QDir(m_data.path()).mkpath("Voice"));
         for (const QString& job : {JobA, JobB})
-            QVERIFY(writePcm16Wav(voice(job), tone(75), 8000));
+            QVERIFY(writePcm16Wav(voice(job), ::test::sineTone(440, 75, 8000), 8000));
         m_places.pedals = {m_data.filePath("sys"), m_data.filePath("dev")};
         m_places.positions = m_data.filePath("state/player-positions.json");
-        QVERIFY(test::addSysfsHidraw(m_places.pedals.sysfs, "hidraw0", test::InfinityHidId));
-        m_node = test::addFifoNode(m_places.pedals.dev, "hidraw0");
+        QVERIFY(
+            pv::test::addSysfsHidraw(m_places.pedals.sysfs, "hidraw0", pv::test::InfinityHidId));
+        m_node = pv::test::addFifoNode(m_places.pedals.dev, "hidraw0");
         QVERIFY(!m_node.isEmpty());
     }
 
     void pedalsDriveThePlayer() {
         const auto player = openPlayer();
         TransportControl& control = player->control;
-        test::PedalReportWriter pedal(m_node);
+        pv::test::PedalReportWriter pedal(m_node);
         player->inputs.open(voice(JobA));
         pauseAt(*player, 10);
         QVERIFY(!QTest::currentTestFailed());
 
-        QVERIFY(pedal.write(test::infinityReport(Middle)));
+        QVERIFY(pedal.write(pv::test::infinityReport(Middle)));
         QTRY_VERIFY(control.isPlaying());
         QTRY_VERIFY(control.position() > 11.5);
-        QVERIFY(pedal.write(test::infinityReport(0)));
+        QVERIFY(pedal.write(pv::test::infinityReport(0)));
         const double letGo = control.position();
         QTRY_VERIFY(!control.isPlaying());
         QTRY_VERIFY2(
@@ -107,25 +101,25 @@ private slots:
             qPrintable(QString("%1 after letting go at %2").arg(control.position()).arg(letGo)));
 
         const double beforeRewind = control.position();
-        QVERIFY(pedal.write(test::infinityReport(Left)));
+        QVERIFY(pedal.write(pv::test::infinityReport(Left)));
         QTRY_VERIFY(control.position() < beforeRewind - 3.5);
-        QVERIFY(pedal.write(test::infinityReport(0)));
+        QVERIFY(pedal.write(pv::test::infinityReport(0)));
         QTest::qWait(100);
         const double rewound = control.position();
         QTest::qWait(TransportControl::WindRepeatMs * 2);
         QVERIFY(near(control.position(), rewound));
         QVERIFY(!control.isPlaying());
 
-        QVERIFY(pedal.write(test::infinityReport(Right)));
+        QVERIFY(pedal.write(pv::test::infinityReport(Right)));
         QTRY_VERIFY(control.position() > rewound + 3.5);
-        QVERIFY(pedal.write(test::infinityReport(0)));
+        QVERIFY(pedal.write(pv::test::infinityReport(0)));
         QTest::qWait(100);
         const double forward = control.position();
         QTest::qWait(TransportControl::WindRepeatMs * 2);
         QVERIFY(near(control.position(), forward));
 
         // Unplugged while the middle pedal is down: playing stops.
-        QVERIFY(pedal.write(test::infinityReport(Middle)));
+        QVERIFY(pedal.write(pv::test::infinityReport(Middle)));
         QTRY_VERIFY(control.isPlaying());
         pedal.unplug();
         QTRY_VERIFY(!control.isPlaying());
@@ -164,7 +158,7 @@ private slots:
         QVERIFY(QFile::setPermissions(m_node, {}));
         std::unique_ptr<Player> player;
         {
-            test::WithoutPermissionOverrides unprivileged;
+            pv::test::WithoutPermissionOverrides unprivileged;
             player = openPlayer();
         }
         QVERIFY(QFile::setPermissions(m_node, QFile::ReadOwner | QFile::WriteOwner));
