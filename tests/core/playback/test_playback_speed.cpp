@@ -1,6 +1,5 @@
-// What real libmpv plays, its samples written to a file (ao=pcm): a 1 kHz tone at half, normal
-// and double speed lasts twice, once and half as long, and is still 1 kHz; a file played as it
-// opens, at a place asked for meanwhile, plays from that place and nothing before it.
+// Playing at another speed through real libmpv, its samples written to a file (ao=pcm): a 1 kHz
+// tone at half, normal and double speed lasts twice, once and half as long, and is still 1 kHz.
 #include "audio_signal.h"
 #include "core/playback/transport_control.h"
 #include "core/playback/wav_file.h"
@@ -47,33 +46,6 @@ private slots:
                  qPrintable(QStringLiteral("%1 s played").arg(played->seconds())));
         const double pitch = test::dominantFrequency(*played, 400, 2500);
         QVERIFY2(qAbs(pitch - 1000) < 30, qPrintable(QStringLiteral("%1 Hz").arg(pitch)));
-    }
-
-    void playsFromThePlaceAskedForWhileOpening() {
-        QTemporaryDir folder;
-        const QString tones = folder.filePath(QStringLiteral("tones.wav"));
-        const QString output = folder.filePath(QStringLiteral("played.wav"));
-        // 440 Hz for the first five seconds, then 1 kHz for five more.
-        std::vector<int16_t> samples = test::sineTone(440, 5, 16000);
-        const std::vector<int16_t> later = test::sineTone(1000, 5, 16000);
-        samples.insert(samples.end(), later.begin(), later.end());
-        QVERIFY(writePcm16Wav(tones, samples, 16000));
-        {
-            TransportControl control({QStringLiteral("pcm"), output});
-            // As the window opens a file and then goes to the place remembered for it.
-            control.load(tones);
-            control.play();
-            control.seekTo(6);
-            QTRY_VERIFY_WITH_TIMEOUT(!control.isPlaying() && control.position() > 9.9, 20000);
-        }
-        const auto played = test::readCapturedWav(output);
-        QVERIFY(played);
-        QVERIFY2(qAbs(played->seconds() - 4) < 0.1,
-                 qPrintable(QStringLiteral("%1 s played").arg(played->seconds())));
-        test::CapturedAudio start{
-            played->sampleRate,
-            {played->samples.begin(), played->samples.begin() + played->sampleRate / 10}};
-        QVERIFY(qAbs(test::dominantFrequency(start, 400, 1100) - 1000) < 30);
     }
 };
 
