@@ -1,6 +1,6 @@
 // Times the attachments window's list of one job while Documents holds many other jobs'
 // documents, against find listing the same two folders with the same name pattern, alternated;
-// prints the minimum and median of both and their ratio (budget: at most 2x).
+// prints the minimum and median of both and their ratio (budget: at most 1x).
 
 #include "core/documents/attachment_list.h"
 #include "core/jobs/job_name.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double Budget = 2.0;
+constexpr double Budget = 1.0;
 constexpr int Rounds = 9;
 constexpr int OwnDocuments = 4;
 const QString Job = QStringLiteral("D~07240015_100210045107.wav");

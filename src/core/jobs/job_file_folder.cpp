@@ -4,13 +4,17 @@
 #include "core/jobs/local_paths.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
+#include <dirent.h>
+#include <memory>
 
 namespace pv {
 
 namespace {
 
 constexpr int IdentityLength = 14;
+constexpr int IdentityStart = 2; // 0-based
+constexpr int IdentityEnd = IdentityStart + IdentityLength;
 
 QString identityOf(const QString& name) {
     return jobIdentity(name).toCaseFolded();
@@ -20,11 +24,57 @@ bool sameLetter(QChar a, QChar b) {
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 
+char asciiFolded(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The text's bytes when it is all ASCII; empty otherwise.
+QByteArray asciiBytes(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return {};
+    return text.toLatin1();
+}
+
+// Whether a raw file name may carry the case-folded identity at positions 3-16. Decided on the
+// bytes where the identity and the name's first 16 bytes are ASCII (a byte is then a character,
+// and folding is ASCII's), so a large folder's names of other jobs are never decoded; otherwise
+// the name is decoded and compared in full.
+bool mayCarryIdentity(const char* name, const QByteArray& asciiIdentity) {
+    if (asciiIdentity.size() != IdentityLength)
+        return true;
+    for (int i = 0; i < IdentityEnd; ++i) {
+        if (name[i] == 0)
+            return false; // all ASCII and too short to hold an identity
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return true;
+    }
+    for (int i = 0; i < IdentityLength; ++i)
+        if (asciiFolded(name[IdentityStart + i]) != asciiIdentity[i])
+            return false;
+    return true;
+}
+
+// A link, or an entry whose type the file system does not give, is looked at through its path:
+// like a listing of files, a folder (or a link to one) is left out, and a link must lead to a
+// place inside the data folder.
+bool isListedFile(unsigned char type, const QString& path, const QString& canonicalDataFolder) {
+    if (type == DT_DIR)
+        return false;
+    if (type != DT_LNK && type != DT_UNKNOWN)
+        return true;
+    const QFileInfo info(path);
+    return !info.isDir() && staysInsideDataFolder(info, canonicalDataFolder);
+}
+
 } // namespace
 
 QString documentsDoneFolder(const QString& dataFolder) {
     const QDir documents(QDir(dataFolder).filePath(QStringLiteral("Documents")));
     const QString done = QStringLiteral("Done");
+    // The usual case without listing a large Documents folder.
+    if (QFileInfo(documents.filePath(done)).isDir())
+        return documents.filePath(done);
     const QStringList found =
         documents.entryList({done}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     return documents.filePath(found.contains(done) || found.isEmpty() ? done : found.first());
@@ -70,13 +120,20 @@ JobFileFolder JobFileFolder::read(const QString& folder, const QString& canonica
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !staysInsideDataFolder(folderInfo, canonicalDataFolder))
         return result;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(QFile::encodeName(folder)),
+                                                      &::closedir);
+    if (!listing)
+        return result;
+    const QByteArray asciiIdentity = identity ? asciiBytes(*identity) : QByteArray();
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (identity && !mayCarryIdentity(entry->d_name, asciiIdentity))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == u"." || name == u"..")
+            continue;
         const QString nameIdentity = identityOf(name);
         if ((identity && nameIdentity != *identity) ||
-            !staysInsideDataFolder(it.fileInfo(), canonicalDataFolder))
+            !isListedFile(entry->d_type, folder + u'/' + name, canonicalDataFolder))
             continue;
         if (!isPlainFileName(name)) {
             result.m_unsafeNames.append(name);
