@@ -2,7 +2,9 @@
 // file, and 200 renames on one kept connection against one curl call that sends the same 400
 // commands, each pair of sides alternated against the same server, on loopback and at a
 // simulated 25 ms round trip (budget: download <= 1.0x curl, plain and TLS; the renames are
-// shown without a budget).
+// shown without a budget). Then the large download over a 10 MB/s link, cut once half-way by a
+// lost connection and resumed, against curl's uninterrupted download over the same link
+// (budget <= 1.15x).
 
 #include "../support/alternating_timing.h"
 #include "../support/peer_timing.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr int Runs = 5;
 constexpr double DownloadBudget = 1.0;
 constexpr int Renames = 200;
+constexpr double ResumedBudget = 1.15;
+constexpr qint64 LinkBytesPerSecond = 10 * 1000 * 1000;
 
 FtpServer serverOf(const FtpServerFixture& fixture, FtpTls tls) {
     FtpServer server;
@@ -177,6 +181,58 @@ void benchMode(FtpServerMode mode, FtpTls tls, const char* label, int roundTripM
             renames, curlRenaming, "curl -Q", 0);
 }
 
+// Each of our runs gets a server of its own, as a server loses its connections only once.
+void benchResumedDownload(qint64 megabytes) {
+    QTemporaryDir served;
+    const QString source = served.filePath(QStringLiteral("big.bin"));
+    if (!makeBigFile(source, megabytes)) {
+        std::fprintf(stderr, "cannot write the test file\n");
+        return;
+    }
+    const QByteArray expected = digestOf(source);
+    pv::test::FtpServerOptions link;
+    link.throttleBytesPerSecond = LinkBytesPerSecond;
+    link.root = served.path();
+    FtpServerFixture steady;
+    if (!steady.start(FtpServerMode::Plain, link)) {
+        std::fprintf(stderr, "%s\n", qPrintable(steady.error()));
+        return;
+    }
+    pv::test::FtpServerOptions cut = link;
+    cut.dropAfterBytes = megabytes * 1024 * 1024 / 2;
+    FtpServerFixture dropping;
+    FtpsEngine engine;
+    QTemporaryDir local;
+    const QString target = local.filePath(QStringLiteral("big.bin"));
+    const QString curlTarget = local.filePath(QStringLiteral("curl.bin"));
+    QStringList curlDownload = curlArguments(steady, FtpTls::None);
+    curlDownload.last() += QStringLiteral("big.bin");
+    curlDownload << QStringLiteral("-o") << curlTarget;
+    pv::bench::Timings ours;
+    pv::bench::Timings curl;
+    if (pv::bench::alternate(
+            Runs,
+            [&] {
+                QFile::remove(target);
+                return dropping.start(FtpServerMode::Plain, cut) &&
+                       engine.logon(serverOf(dropping, FtpTls::None)).ok;
+            },
+            [&] {
+                return engine.download(QStringLiteral("big.bin"), target).ok &&
+                       digestOf(target) == expected;
+            },
+            [&] {
+                dropping.stop();
+                return QFile::remove(curlTarget) || !QFile::exists(curlTarget);
+            },
+            [&] { return pv::bench::runCurl(curlDownload) && digestOf(curlTarget) == expected; },
+            ours, curl))
+        pv::bench::report(qPrintable(QStringLiteral("download %1 MB over a 10 MB/s link, dropped "
+                                                    "once at 50 %, plain, FTPS engine")
+                                         .arg(megabytes)),
+                          ours, curl, "curl -o, not dropped", ResumedBudget);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +245,6 @@ int main(int argc, char** argv) {
         benchMode(FtpServerMode::Explicit, FtpTls::Explicit, "explicit TLS", roundTripMs,
                   megabytes);
     }
+    benchResumedDownload(megabytes);
     return 0;
 }
