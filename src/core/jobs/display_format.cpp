@@ -25,14 +25,21 @@ QString longTimeFormat(const QLocale& locale) {
 
 } // namespace
 
-QString formatDateTime(const QDateTime& dateTime) {
+DateTimeWriter::DateTimeWriter()
+    : m_locale(QLocale::system()), m_dateFormat(shortDateFormat(m_locale)),
+      m_timeFormat(longTimeFormat(m_locale)) {}
+
+QString DateTimeWriter::write(const QDateTime& dateTime) const {
     if (!dateTime.isValid())
         return {};
-    const QLocale locale = QLocale::system();
-    const QString date = locale.toString(dateTime.date(), shortDateFormat(locale));
+    const QString date = m_locale.toString(dateTime.date(), m_dateFormat);
     if (dateTime.time() == QTime(0, 0))
         return date;
-    return date + u' ' + locale.toString(dateTime.time(), longTimeFormat(locale));
+    return date + u' ' + m_locale.toString(dateTime.time(), m_timeFormat);
+}
+
+QString formatDateTime(const QDateTime& dateTime) {
+    return DateTimeWriter().write(dateTime);
 }
 
 QDateTime parseDateTime(const QString& text) {

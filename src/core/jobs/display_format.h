@@ -5,12 +5,25 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 namespace pv {
 
 // Short date and long time; a value of exactly midnight shows the date alone.
 QString formatDateTime(const QDateTime& dateTime);
+// Writes texts of formatDateTime many at a time, as a scan of thousands of files must: the
+// locale and its formats are looked up once.
+class DateTimeWriter {
+public:
+    DateTimeWriter();
+    QString write(const QDateTime& dateTime) const;
+
+private:
+    QLocale m_locale;
+    QString m_dateFormat;
+    QString m_timeFormat;
+};
 // Reads a text of formatDateTime back; an invalid date-time when it is not one.
 QDateTime parseDateTime(const QString& text);
 // Reads texts of formatDateTime back many at a time, as a report testing thousands of rows

@@ -14,6 +14,11 @@ QString UserNames::operator()(const QString& code) {
 
 QStringList jobRowTexts(const QString& name, const QString& typeText, UserNames& names,
                         qint64 kilobytes, double minutes, const QDateTime& modified) {
+    return jobRowTexts(name, typeText, names, kilobytes, minutes, formatDateTime(modified));
+}
+
+QStringList jobRowTexts(const QString& name, const QString& typeText, UserNames& names,
+                        qint64 kilobytes, double minutes, const QString& modifiedText) {
     return QStringList{name,
                        StatusText(name.left(2)),
                        mid(name, 3, 8),
@@ -23,7 +28,7 @@ QStringList jobRowTexts(const QString& name, const QString& typeText, UserNames&
                        DigitsOnly(mid(name, 22, 2)),
                        QString::number(kilobytes) + QStringLiteral("KB"),
                        formatDecimal(minutes, 2) + QStringLiteral("min"),
-                       formatDateTime(modified)};
+                       modifiedText};
 }
 
 } // namespace pv

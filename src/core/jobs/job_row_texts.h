@@ -24,5 +24,8 @@ private:
 // "File Name" through "Date Modified"; `typeText` is the "Type" column.
 QStringList jobRowTexts(const QString& name, const QString& typeText, UserNames& names,
                         qint64 kilobytes, double minutes, const QDateTime& modified);
+// The same with the date already written (DateTimeWriter), for a scan of many files.
+QStringList jobRowTexts(const QString& name, const QString& typeText, UserNames& names,
+                        qint64 kilobytes, double minutes, const QString& modifiedText);
 
 } // namespace pv

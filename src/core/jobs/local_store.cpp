@@ -123,8 +123,10 @@ public:
 
         JobRow row;
         const QDateTime created = stamp.created.isValid() ? stamp.created : stamp.modified;
-        row.texts = jobRowTexts(name, typeText, m_names, kilobytes, minutes, stamp.modified);
-        row.texts << formatDateTime(created);
+        row.texts =
+            jobRowTexts(name, typeText, m_names, kilobytes, minutes, m_dates.write(stamp.modified));
+        row.texts.reserve(LocalColumnCount);
+        row.texts << m_dates.write(created);
         setHeaderColumns(row.texts,
                          jobHeaderValues(m_store.dataFolder, m_folders, m_store.settings, name));
         row.smallImage = StatusImage(name.left(2));
@@ -172,6 +174,7 @@ private:
     LocalStore& m_store;
     JobFolders m_folders;
     UserNames m_names;
+    DateTimeWriter m_dates;
     ScanTotals m_totals;
     // Since the epoch, so that comparing a file's time with it asks no time-zone rules.
     qint64 m_oldest =

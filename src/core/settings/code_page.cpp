@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace pv {
 
@@ -20,6 +21,10 @@ std::optional<QByteArray> toCodePage(const QString& text) {
 }
 
 QString fromCodePage(const QByteArray& bytes) {
+    // The code page's lower half is ASCII: text without other bytes (nearly every header) needs
+    // no converter, whose opening costs more than the decoding.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(CodePageName);
     return decoder.decode(bytes);
 }
