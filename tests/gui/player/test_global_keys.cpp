@@ -229,9 +229,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QApplication app(argc, argv);
-    TestGlobalKeys test;
-    const int failures = QTest::qExec(&test, argc, argv);
+    int failures = 0;
+    {
+        // Gone before its display, so it closes its connection while the server is there.
+        QApplication app(argc, argv);
+        TestGlobalKeys test;
+        failures = QTest::qExec(&test, argc, argv);
+    }
     display.terminate();
     display.waitForFinished(10000);
     return failures;
