@@ -33,7 +33,8 @@ PlayerSettings loadPlayerSettings(const QString& path) {
     settings.volume = std::clamp(file.value(Section + "Volume", defaults.volume).toInt(), 0, 100);
     settings.stayOnTop = file.value(Section + "StayOnTop", defaults.stayOnTop).toBool();
     settings.windowGeometry = file.value(Section + "WindowGeometry").toByteArray();
-    settings.globalKeys = file.value(Section + "GlobalKeys").toString();
+    // Written by hand without quotes, the comma-separated keys come back as a list.
+    settings.globalKeys = file.value(Section + "GlobalKeys").toStringList().join(u',');
     return settings;
 }
 
