@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -123,6 +124,9 @@ void TfrmReport::layOutControls() {
         auto* label = new QLabel(withoutMnemonic(caption) + u':', criteria);
         // A label does not pass the focus on through a field's proxy (the date pickers').
         label->setBuddy(field->focusProxy() ? field->focusProxy() : field);
+        // A screen reader finds no label for the parts inside a picker.
+        if (auto* picker = qobject_cast<CheckedDatePicker*>(field))
+            picker->nameParts(caption);
         grid->addWidget(label, row, pair * 2);
         grid->addWidget(field, row, pair * 2 + 1);
     };
@@ -243,12 +247,16 @@ CustomReportForm TfrmReport::form() const {
 // The dialog waits while the report runs, so Create cannot start a second one meanwhile.
 void TfrmReport::btnSearchClick() {
     const CustomReportForm values = form();
+    // Disabling the dialog takes the focus away; the keys go on from the field they left.
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
     if (values.format == CustomReportFormat::Standard)
         WriteStandardReport(m_context, values);
     else
         WriteTurnaroundReport(m_context, values);
     setEnabled(true);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmReport::btnClearClick() {

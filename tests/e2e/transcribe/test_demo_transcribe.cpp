@@ -14,6 +14,7 @@
 #include "gui/reports/report_form.h"
 #include "support/demo_service.h"
 #include "support/desktop_launcher_stand_in.h"
+#include "support/word_processor_display.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,9 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <memory>
-#include <sys/prctl.h>
 
 using namespace pv;
 
@@ -73,47 +72,20 @@ class TestDemoTranscribe : public QObject {
 
     QTemporaryDir m_work;
     QProcess m_demo;
-    QProcess m_display;
+    test::WordProcessorDisplay m_display;
     QString m_data;
     QString m_record;
     QString m_transcribed; // the job the first test transcribed
 
-    // The word processor started for the user on this test's display.
-    void stopEditors() {
-        const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
-        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm("/proc/" + pid + "/comm");
-            QFile environ("/proc/" + pid + "/environ");
-            if (!comm.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray name = comm.readAll().trimmed();
-            if ((name == "soffice.bin" || name == "oosplash") &&
-                environ.readAll().split('\0').contains(display))
-                ::kill(pid.toInt(), SIGKILL);
-        }
-    }
-
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        for (const auto& [program, package] :
-             {std::pair{"soffice", "libreoffice-writer"}, {"Xvfb", "xvfb"}})
-            QVERIFY2(
-                !QStandardPaths::findExecutable(program).isEmpty(),
-                qPrintable(
-                    QString("%1 is missing: install the Debian package %2").arg(program, package)));
-        // The word processor's windows go to a display of the test's own.
-        m_display.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_display.start("Xvfb",
-                        {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        QVERIFY(m_display.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 20000);
-        qputenv("DISPLAY", ":" + m_display.readLine().trimmed());
+        QString error;
+        QVERIFY2(m_display.start(error), qPrintable(error));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
         m_demo.setProcessEnvironment(env);
-        QString error;
         QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
         m_data = m_work.filePath("data");
         QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
@@ -135,11 +107,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        stopEditors();
         m_demo.terminate();
         m_demo.waitForFinished(10000);
-        m_display.terminate();
-        m_display.waitForFinished(10000);
     }
 
     void transcribeADownloadedJob() {
