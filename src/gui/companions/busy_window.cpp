@@ -14,11 +14,10 @@ namespace pv {
 
 namespace {
 constexpr int MemoLines = 10;
-const QPoint OffsetFromMainWindow(60, 50);
 } // namespace
 
 TfrmBusy::TfrmBusy(CancelFlags& flags, QWidget* mainWindow)
-    : CancellableWindow(mainWindow, OffsetFromMainWindow), m_flags(flags) {
+    : CancellableWindow(mainWindow), m_flags(flags) {
     setWindowTitle(QStringLiteral("In Progress"));
 
     Memo1 = new QPlainTextEdit(this);

@@ -1,6 +1,6 @@
 #pragma once
-// What the busy and the progress window share: they open at a fixed offset from the main
-// window, their Cancel interrupts the running FTP operation, and the fourth Cancel click since
+// What the busy and the progress window share: they open centred on the main window (inside
+// the screen), their Cancel interrupts the running FTP operation, and the fourth Cancel click since
 // the window was shown hides it, so a user can get rid of it even when the operation behind it
 // does not wind down.
 
@@ -16,7 +16,7 @@ public:
     void setInterrupt(std::function<void()> interrupt) { m_interrupt = std::move(interrupt); }
 
 protected:
-    CancellableWindow(QWidget* mainWindow, QPoint offsetFromMainWindow);
+    explicit CancellableWindow(QWidget* mainWindow);
 
     // Interrupts and counts the click; the fourth since the window was shown hides it.
     void interruptAndCountCancel();
@@ -31,8 +31,9 @@ protected:
 private:
     static constexpr int CancelClicksToHide = 4;
 
+    void centreOnMainWindow();
+
     QWidget* m_mainWindow;
-    QPoint m_offset;
     std::function<void()> m_interrupt;
     int m_cancelClicks = 0;
 };

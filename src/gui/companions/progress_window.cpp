@@ -11,7 +11,6 @@
 namespace pv {
 
 namespace {
-const QPoint OffsetFromMainWindow(70, 60);
 
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -24,7 +23,7 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
 } // namespace
 
 TfrmProgress::TfrmProgress(CancelFlags& flags, QWidget* mainWindow)
-    : CancellableWindow(mainWindow, OffsetFromMainWindow), m_flags(flags) {
+    : CancellableWindow(mainWindow), m_flags(flags) {
     setWindowTitle(QStringLiteral("Transfer Progress"));
 
     lblFileName = makeLabel(QStringLiteral("lblFileName"), QStringLiteral("FileName:"), this);

@@ -88,18 +88,16 @@ private slots:
         }
     }
 
-    void showingRestartsTheClickCountAndPlacesTheWindow_data() {
+    // Where the windows open: test_companion_window_places.
+    void showingRestartsTheClickCount_data() {
         QTest::addColumn<Window>("which");
-        QTest::addColumn<QPoint>("offset");
-        QTest::newRow("busy") << Window::Busy << QPoint(60, 50);
-        QTest::newRow("progress") << Window::Progress << QPoint(70, 60);
+        QTest::newRow("busy") << Window::Busy;
+        QTest::newRow("progress") << Window::Progress;
     }
 
-    void showingRestartsTheClickCountAndPlacesTheWindow() {
+    void showingRestartsTheClickCount() {
         QFETCH(Window, which);
-        QFETCH(QPoint, offset);
         window(which).show();
-        QCOMPARE(window(which).pos(), mainWindow.frameGeometry().topLeft() + offset);
         clickCancel(which, 3);
         window(which).hide();
         window(which).show();
