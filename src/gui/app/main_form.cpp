@@ -20,6 +20,7 @@
 #include "core/transfer/server_folder_names.h"
 #include "core/ui/job_columns.h"
 #include "core/ui/product_texts.h"
+#include "gui/app/first_window_size.h"
 #include "gui/app/local_files_splitter.h"
 #include "gui/app/window_while_editing.h"
 #include "gui/companions/login_form.h"
@@ -458,13 +459,20 @@ void TfrmMainForm::applySettingsToWindow() {
     showSettingTexts();
     if (m_settings.FMS)
         m_localList.setColumnCaption(ColPatientNo, tr("Consultant ID"));
-    resize(m_settings.Width, m_settings.Height);
-    QList<int> sizes = Splitter1->sizes();
-    if (sizes.size() == 2) {
-        const int total = sizes[0] + sizes[1];
-        sizes[0] = m_settings.Splitter;
-        sizes[1] = std::max(0, total - m_settings.Splitter);
-        Splitter1->setSizes(sizes);
+    // The built-in layout is too small for the tool bar and the lists' rows of today.
+    const Settings builtIn;
+    if (m_settings.Width == builtIn.Width && m_settings.Height == builtIn.Height &&
+        m_settings.Splitter == builtIn.Splitter) {
+        fitFirstWindowSize(*this, *ToolBar1, *Splitter1, *m_server.report, *m_local.report);
+    } else {
+        resize(m_settings.Width, m_settings.Height);
+        QList<int> sizes = Splitter1->sizes();
+        if (sizes.size() == 2) {
+            const int total = sizes[0] + sizes[1];
+            sizes[0] = m_settings.Splitter;
+            sizes[1] = std::max(0, total - m_settings.Splitter);
+            Splitter1->setSizes(sizes);
+        }
     }
     m_local.report->header()->resizeSection(ColFileName, m_settings.List1Col1Width);
     m_server.report->header()->resizeSection(ColFileName, m_settings.List2Col1Width);
