@@ -107,6 +107,8 @@ void TfrmLogin::FormPaint() {
         loadSettings(QDir(m_dataFolder).filePath(QStringLiteral("ftpb.ini")), m_secrets);
     edtUser->setText(remembered.WebUser);
     edtPass->setText(remembered.WebPass);
+    // The first field the user has to fill.
+    (edtUser->text().isEmpty() ? edtUser : edtPass)->setFocus();
     setPanels({}, {});
     // Queued, so the dialog is fully drawn before the login starts.
     if (!edtUser->text().isEmpty() && !edtPass->text().isEmpty())

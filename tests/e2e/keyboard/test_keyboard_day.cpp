@@ -134,6 +134,7 @@ class TestKeyboardDay : public QObject {
     QString m_accountShown;
     QStringList m_attachmentsShown;
     bool m_reportFocusAfterCreate = false;
+    QString m_loginUserShown;
 
     void answer(QWidget* modal) {
         if (!activate(modal)) {
@@ -150,9 +151,12 @@ class TestKeyboardDay : public QObject {
             else
                 press(Qt::Key_Return);
         } else if (auto* login = qobject_cast<TfrmLogin*>(modal)) {
-            press(Qt::Key_A, Qt::ControlModifier);
-            type(DemoUser);
-            press(Qt::Key_Tab);
+            // The focus waits where the user has to type: the user name unless remembered.
+            if (QApplication::focusWidget() == login->edtUser) {
+                type(DemoUser);
+                press(Qt::Key_Tab);
+            }
+            m_loginUserShown = login->edtUser->text();
             type(DemoPassword);
             press(Qt::Key_Return);
         } else if (auto* newDoc = qobject_cast<TfrmNewDoc*>(modal)) {
@@ -253,6 +257,7 @@ private slots:
 
         // Connection > Connect to FTP, the login typed into its dialog.
         menu(Qt::Key_C, Qt::Key_F);
+        QCOMPARE(m_loginUserShown, DemoUser);
         QVERIFY2(form.serverList().count() > 0, qPrintable(m_seen.join('\n')));
         PANELS_SHOW(form, "User 00451 validated, permissions set");
 

@@ -7,6 +7,7 @@
 #include "core/reports/custom_report_texts.h"
 #include "core/settings/registry.h"
 #include "core/settings/secret_store.h"
+#include "core/settings/settings_store.h"
 #include "gui/app/data_folder_start.h"
 #include "gui/app/main_form.h"
 #include "gui/companions/login_form.h"
@@ -277,6 +278,23 @@ class TestDialogKeys : public QObject {
                 auto* login = static_cast<TfrmLogin*>(w);
                 QTest::keyClicks(login->edtUser, test::PortalServerFixture::User);
                 QTest::keyClicks(login->edtPass, test::PortalServerFixture::Password);
+            },
+            accepted};
+        m_windows["login, user name remembered"] = {
+            [this, loginSettings]() mutable {
+                QTemporaryDir data;
+                SecretStore secrets(data.filePath("key"), KeyringUse::Skip);
+                Settings remembered;
+                remembered.WebUser = test::PortalServerFixture::User;
+                saveSettingFields(data.filePath("ftpb.ini"), remembered, {&Settings::WebUser},
+                                  secrets);
+                TfrmLogin login(loginSettings, data.path(), secrets, m_form.get());
+                login.exec();
+            },
+            modal<TfrmLogin>(), [](QWidget* w) { return static_cast<TfrmLogin*>(w)->edtPass; },
+            [](QWidget* w) {
+                QTest::keyClicks(static_cast<TfrmLogin*>(w)->edtPass,
+                                 test::PortalServerFixture::Password);
             },
             accepted};
         m_windows["settings"] = {[this] { m_form->mnuSettingsClick(); },
