@@ -20,7 +20,7 @@ namespace {
 constexpr int ServerListMinimumHeight = 100;
 constexpr int ServerListMinimumWidth = 200;
 
-enum class PanelEnd { Fixed, ToTheRightEdge };
+enum class PanelEnd { Fixed, GrowsToItsText, ToTheRightEdge };
 
 // A panel of the design's width, widened where the desktop's font needs more for its first
 // text; the last panel of a bar reaches the bar's right edge, as a Windows status bar's does.
@@ -31,6 +31,10 @@ QLabel* addPanel(QStatusBar* bar, const QString& text, int width, PanelEnd end =
     width = qMax(width, panel->wholeTextWidth());
     if (end == PanelEnd::Fixed) {
         panel->setFixedWidth(width);
+        bar->addWidget(panel);
+    } else if (end == PanelEnd::GrowsToItsText) {
+        // Its text whole where the window has the room, down to the design's width.
+        panel->setMinimumWidth(width);
         bar->addWidget(panel);
     } else {
         panel->setMinimumWidth(width);
@@ -261,7 +265,8 @@ void TfrmMainForm::createCentralArea() {
     StatusBarFTP = new QStatusBar(Panel1);
     StatusBarFTP->setSizeGripEnabled(false);
     m_ftpPanels << addPanel(StatusBarFTP, tr("FTP Server Files"), 90)
-                << addPanel(StatusBarFTP, tr("Status:  Not Connected"), 250)
+                << addPanel(StatusBarFTP, tr("Status:  Not Connected"), 250,
+                            PanelEnd::GrowsToItsText)
                 << addPanel(StatusBarFTP, QString(), 100, PanelEnd::ToTheRightEdge);
     panelLayout->addWidget(StatusBarFTP);
     // 20 pixels high, or as high as the desktop's font needs: a lower bar cuts off the

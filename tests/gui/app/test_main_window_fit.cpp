@@ -1,8 +1,10 @@
 // The main window's first size (no size saved yet) shows its whole tool bar, nothing under the
-// overflow button, and about twelve rows in each list.
+// overflow button, and about twelve rows in each list; its status line shows its whole text where
+// there is room.
 
 #include "core/settings/registry.h"
 #include "gui/app/data_folder_start.h"
+#include "gui/app/elided_label.h"
 #include "gui/app/main_form.h"
 #include "support/file_bytes.h"
 
@@ -66,6 +68,25 @@ private slots:
         QVERIFY2(rowsShown(form.serverView(), rowHeight) >= RowsShown,
                  qPrintable(QString("the server list shows %1 rows")
                                 .arg(rowsShown(form.serverView(), rowHeight))));
+    }
+
+    // The status line shows its whole text where the window has the room for it, and ends in
+    // "…" only in a narrow window.
+    void statusLineShowsItsWholeTextWhenThereIsRoom() {
+        TfrmMainForm form(enterDataFolder().path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString line = "Admin granted access to folders:   01, 02, 03, 04, 05, 06, 07";
+        form.setFtpStatusLine(line);
+        ElidedLabel* panel = nullptr;
+        for (ElidedLabel* label : form.findChildren<ElidedLabel*>())
+            if (label->text() == line)
+                panel = label;
+        QVERIFY(panel);
+        form.resize(780, form.height());
+        QTRY_COMPARE(panel->shownText(), line);
+        form.resize(400, form.height());
+        QTRY_VERIFY(panel->shownText() != line);
     }
 };
 
