@@ -7,10 +7,10 @@
 #include "gui/app/main_form.h"
 #include "gui/jobs/job_selection_sync.h"
 #include "gui/jobs/job_table_model.h"
+#include "gui/ui/tool_bar_overflow.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -187,9 +187,7 @@ void TfrmMainForm::createToolBar() {
     ToolBar1->addAction(btnHelp);
     ToolBar1->addSeparator();
     ToolBar1->addAction(btnAbout);
-    // The button that shows the commands a narrow window has no room for.
-    if (auto* more = ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
-        more->setAccessibleName(tr("More Commands"));
+    nameOverflowButton(*ToolBar1);
 }
 
 void TfrmMainForm::createPane(JobListPane& pane, JobList& list, QWidget* parent,

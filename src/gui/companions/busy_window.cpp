@@ -22,6 +22,7 @@ TfrmBusy::TfrmBusy(CancelFlags& flags, QWidget* mainWindow)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Steps So Far"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The editor drops the oldest line itself once an eleventh arrives.

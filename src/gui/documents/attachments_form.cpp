@@ -7,6 +7,7 @@
 #include "gui/companions/pause_window.h"
 #include "gui/documents/attachment_icons.h"
 #include "gui/ui/themed_icon.h"
+#include "gui/ui/tool_bar_overflow.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -51,6 +52,7 @@ TfrmAttachments::TfrmAttachments(AttachmentsServices services, QWidget* parent)
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(tr("Attached Documents"));
     ListView1->setColumnCount(1);
     ListView1->setHeaderLabels({QStringLiteral("File Name")});
     ListView1->setRootIsDecorated(false);
@@ -149,6 +151,7 @@ void TfrmAttachments::createMenus() {
     ToolBar1->addActions({mnuPlay, mnuSettings});
     ToolBar1->addSeparator();
     ToolBar1->addAction(mnuExit);
+    nameOverflowButton(*ToolBar1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({mnuAdd, mnuNew, mnuEdit, mnuDelete, mnuPrint, mnuProp});

@@ -22,6 +22,12 @@ CheckedDatePicker::CheckedDatePicker(QWidget* parent)
     setFocusProxy(m_check);
 }
 
+void CheckedDatePicker::nameParts(const QString& caption) {
+    m_check->setAccessibleName(caption);
+    m_check->setAccessibleDescription(tr("Ticked, the date beside it counts"));
+    m_date->setAccessibleName(caption);
+}
+
 void CheckedDatePicker::setDateTime(const QDateTime& value) {
     m_time = value.time();
     m_date->setDate(value.date());

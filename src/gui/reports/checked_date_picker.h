@@ -22,6 +22,8 @@ public:
     void setChecked(bool checked);
     // The full value while the box is ticked.
     std::optional<QDateTime> checkedValue() const;
+    // What a screen reader calls the box and the date: the caption of the label before them.
+    void nameParts(const QString& caption);
 
     QCheckBox* checkBox() const { return m_check; }
     QDateEdit* dateEdit() const { return m_date; }

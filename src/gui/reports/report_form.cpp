@@ -124,6 +124,9 @@ void TfrmReport::layOutControls() {
         auto* label = new QLabel(withoutMnemonic(caption) + u':', criteria);
         // A label does not pass the focus on through a field's proxy (the date pickers').
         label->setBuddy(field->focusProxy() ? field->focusProxy() : field);
+        // A screen reader finds no label for the parts inside a picker.
+        if (auto* picker = qobject_cast<CheckedDatePicker*>(field))
+            picker->nameParts(caption);
         grid->addWidget(label, row, pair * 2);
         grid->addWidget(field, row, pair * 2 + 1);
     };

@@ -5,6 +5,7 @@
 #include "gui/keyboard/mnemonics.h"
 #include "gui/reports/summary_table_model.h"
 #include "gui/ui/themed_icon.h"
+#include "gui/ui/tool_bar_overflow.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +46,7 @@ TfrmStatus::TfrmStatus(StatusWindowParts parts, QWidget* mainWindow)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Summaries"));
     for (int tab = 0; tab < SummaryTabCount; ++tab) {
         QTreeView* list = createList(SummaryTab(tab));
         ListViews[size_t(tab)] = list;
@@ -78,12 +80,14 @@ void TfrmStatus::createToolBar() {
     btnHelp = button("help-contents", QStringLiteral("Help"), &TfrmStatus::btnHelpClick);
     btnClose = button("window-close", QStringLiteral("Close"), &TfrmStatus::btnCloseClick);
     btnClose->setShortcut(QKeySequence::Cancel);
+    nameOverflowButton(*bar);
 }
 
 QTreeView* TfrmStatus::createList(SummaryTab tab) {
     SummaryTable& table = m_parts.summary.table(tab);
     auto* list = new QTreeView(this);
     list->setObjectName(QStringLiteral("ListView%1").arg(int(tab) + 1));
+    list->setAccessibleName(table.tabCaption());
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);

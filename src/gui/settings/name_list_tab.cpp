@@ -34,6 +34,7 @@ NameListTab::NameListTab(Kind kind, SettingsFormContext& context, QWidget* paren
     lstNames = new QListWidget(this);
     lstNames->setObjectName(kind == Physicians ? QStringLiteral("lstPhysicians")
                                                : QStringLiteral("lstAccounts"));
+    lstNames->setAccessibleName(kind == Physicians ? tr("Physicians") : tr("Accounts"));
     lstNames->setSortingEnabled(true);
     connect(lstNames, &QListWidget::itemDoubleClicked, this, &NameListTab::bbtnEditClick);
     layout->addWidget(lstNames, 0, 0, 7, 1);

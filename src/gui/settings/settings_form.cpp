@@ -70,12 +70,16 @@ QWidget* withSuffix(QWidget* field, const QString& suffix) {
     layout->addWidget(field);
     layout->addWidget(new QLabel(suffix, row));
     layout->addStretch(1);
+    field->setAccessibleDescription(suffix.trimmed());
     return row;
 }
 
 QLabel* labelFor(QWidget* field, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(field);
+    // A screen reader finds a buddy only among the field's siblings, which a row of its own
+    // (withSuffix) or a group of fields takes the field away from.
+    field->setAccessibleName(text.trimmed());
     return label;
 }
 
@@ -93,6 +97,7 @@ TfrmSettings::TfrmSettings(SettingsFormContext context, QWidget* parent)
     setModal(true);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(tr("Settings Pages"));
     addPage(FtpPage, createFtpPage(), tr("FTP"));
     addPage(GeneralPage, createGeneralPage(), tr("General"));
     addPage(TemplatesPage, createTemplatesPage(), tr("Templates"));
@@ -220,6 +225,7 @@ QWidget* TfrmSettings::createGeneralPage() {
     extensionsLayout->setContentsMargins(0, 0, 0, 0);
     extensionsLayout->addWidget(edtAddlExt1);
     extensionsLayout->addWidget(edtAddlExt2);
+    edtAddlExt2->setAccessibleName(tr("Another additional sound file extension"));
     extensionsLayout->addStretch(1);
     edtDefVisitDate = lineEdit(page, "edtDefVisitDate", 60);
     edtMiscFld1 = lineEdit(page, "edtMiscFld1", 160);

@@ -25,6 +25,7 @@ QWidget* TfrmSettings::createTemplatesPage() {
     auto* layout = new QGridLayout(page);
     lstTemplates = new QListWidget(page);
     lstTemplates->setObjectName(QStringLiteral("lstTemplates"));
+    lstTemplates->setAccessibleName(tr("Templates"));
     lstTemplates->setSortingEnabled(true);
     connect(lstTemplates, &QListWidget::itemDoubleClicked, this, &TfrmSettings::bbtnEditClick);
     lblDefaultTemplate = new QLabel(tr("Default:"), page);

@@ -208,10 +208,15 @@ struct CommandWindow {
     std::function<void(TfrmMainForm&)> open;
 };
 const std::vector<CommandWindow> commandWindows = {
+    {"pv::TfrmSettings", [](TfrmMainForm& form) { form.mnuSettingsClick(); }},
     {"pv::TfrmNewDoc", [](TfrmMainForm& form) { form.mnuPropertiesClick(); }},
+    {"pv::TfrmAttachments", [](TfrmMainForm& form) { form.mnuEditWordDocClick(); }},
+    {"pv::TfrmReport", [](TfrmMainForm& form) { form.mnuCustomReportClick(); }},
     {"QInputDialog", [](TfrmMainForm& form) { form.mnuFindClick(); }},
+    {"pv::TfrmStatus", [](TfrmMainForm& form) { form.mnuStatusSummaryClick(); }},
     {"pv::TfrmProgress",
      [](TfrmMainForm& form) { form.findChild<TfrmProgress*>()->ShowProgress(); }},
+    {"pv::TfrmBusy", [](TfrmMainForm& form) { form.findChild<TfrmBusy*>()->show(); }},
 };
 
 } // namespace

@@ -50,8 +50,12 @@ def report_list(node):
           f"selected={selected} undescribed={undescribed}")
 
 
-def walk(node, path):
+def walk(node, path, parent_role=None):
     states = node.getState()
+    # A panel hidden until it has something to say is out of reach; a page of a tab or a stack
+    # is hidden until chosen, and is walked.
+    if not states.contains(pyatspi.STATE_VISIBLE) and parent_role != pyatspi.ROLE_LAYERED_PANE:
+        return
     role = node.getRole()
     here = f"{path}/{node.getRoleName()} '{node.name or ''}'"
     if needs_name(node, states):
@@ -66,7 +70,7 @@ def walk(node, path):
         return  # its text field and pop-up list are parts of it, spoken by its name
     for child in node:
         if child is not None:
-            walk(child, here)
+            walk(child, here, role)
 
 
 def find_windows(process_id, title):
