@@ -8,6 +8,7 @@
 #include "gui/app/information_options.h"
 #include "gui/app/main_form.h"
 #include "gui/app/single_instance.h"
+#include "gui/ui/colour_scheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return *answered;
     QApplication app(argc, argv);
     pv::setApplicationIdentity();
+    pv::applyColourScheme(pv::desktopColourScheme());
 
     pv::SingleInstance instance(pv::InstanceGuardName);
     const bool first = instance.becomeFirstInstance();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,6 +19,12 @@ QPixmap blank(QSize size) {
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+// Lines drawn straight on the list (arrows, clips, a lock's shackle) in the colour of its text,
+// so they read on a light and a dark list alike.
+QColor lineColour() {
+    return QGuiApplication::palette().color(QPalette::Text);
 }
 
 void drawSheet(QPainter& p, const QRectF& r, const QColor& paper) {
@@ -70,7 +77,7 @@ void drawLaterStage(QPainter& p) {
 }
 
 void drawLock(QPainter& p) {
-    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.setPen(QPen(lineColour(), 2));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(4.5, 2, 7, 8), 0, 180 * 16);
     p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
@@ -98,16 +105,16 @@ void drawStatus(QPainter& p, int index) {
         drawLock(p);
         break;
     case SortAscendingImage:
-        drawArrow(p, true, QColor(70, 70, 70));
+        drawArrow(p, true, lineColour());
         break;
     case SortDescendingImage:
-        drawArrow(p, false, QColor(70, 70, 70));
+        drawArrow(p, false, lineColour());
         break;
     }
 }
 
 void drawPaperclip(QPainter& p, qreal x) {
-    p.setPen(QPen(QColor(70, 70, 90), 1.3));
+    p.setPen(QPen(lineColour(), 1.3));
     p.setBrush(Qt::NoBrush);
     QPainterPath clip;
     clip.moveTo(x + 5, 5);
@@ -141,7 +148,7 @@ void drawState(QPainter& p, int index) {
         drawPaperclip(p, 4);
         break;
     case MarkedForQaImage:
-        drawBadge(p, QColor(230, 120, 0), QStringLiteral("M"));
+        drawBadge(p, QColor(200, 100, 0), QStringLiteral("M"));
         break;
     case SentForQaImage:
         drawBadge(p, QColor(150, 60, 190), QStringLiteral("Q"));
@@ -150,7 +157,7 @@ void drawState(QPainter& p, int index) {
         drawBadge(p, QColor(0, 130, 150), QStringLiteral("R"));
         break;
     case SignaturePendingImage:
-        drawBadge(p, QColor(200, 160, 0), QStringLiteral("e"));
+        drawBadge(p, QColor(160, 120, 0), QStringLiteral("e"));
         break;
     case OneDocumentImage:
         drawSheet(p, QRectF(1.5, 1.5, 9, 12), Qt::white);
