@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace pv {
 
