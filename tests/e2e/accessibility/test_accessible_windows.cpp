@@ -4,6 +4,8 @@
 // user reaches has a role and a name, each list reports its rows, columns and selection as the
 // window holds them, and the rows' status and attachment pictures have a text. The walk itself
 // is walk_accessible_tree.py (pyatspi), run while the test's event loop answers its questions.
+// The connected main window is also pictured for the help page, at its first size and maximised
+// by the window manager.
 
 #include "core/settings/ini_file.h"
 #include "gui/app/data_folder_start.h"
@@ -12,6 +14,7 @@
 #include "gui/companions/login_form.h"
 #include "gui/companions/progress_window.h"
 #include "support/demo_service.h"
+#include "support/gui/screenshot.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -285,7 +288,6 @@ private slots:
         m_form = std::make_unique<TfrmMainForm>(enterDataFolder().path);
         TfrmMainForm& form = *m_form;
         form.show();
-        form.resize(1366, 768);
         form.mnuConnectToFTPClick();
         QVERIFY(form.serverList().count() > 0);
         {
@@ -298,6 +300,16 @@ private slots:
                                        QItemSelectionModel::ClearAndSelect |
                                            QItemSelectionModel::Rows);
         QVERIFY2(noProblems(walkWindow(form)), "the problems are named above");
+        QVERIFY(test::saveScreenshot(form, "main_window_first_size.png"));
+
+        // Maximised by the window manager, as a user does it.
+        const QSize firstSize = form.size();
+        form.showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(form.isMaximized() && form.width() > firstSize.width(), 10000);
+        QTest::qWait(200);
+        QVERIFY(test::saveScreenshot(form, "main_window_maximised.png"));
+        form.showNormal();
+        QTRY_COMPARE_WITH_TIMEOUT(form.size(), firstSize, 10000);
     }
 
     void windowOfEachCommand_data() {
