@@ -191,6 +191,13 @@ QStringList walkWindowOpenedBy(const char* className, const std::function<void()
     return problems;
 }
 
+// A picture's name, marked with the scale where the screen is scaled ("…-scale-2.png").
+QString pictureName(const QString& name) {
+    const qreal scale = qApp->devicePixelRatio();
+    return scale == 1.0 ? name + QStringLiteral(".png")
+                        : QStringLiteral("%1-scale-%2.png").arg(name).arg(scale);
+}
+
 // Answers every question box with Yes (or OK) while it lives.
 std::unique_ptr<QTimer> answerQuestionsWithYes() {
     auto poll = std::make_unique<QTimer>();
@@ -300,14 +307,14 @@ private slots:
                                        QItemSelectionModel::ClearAndSelect |
                                            QItemSelectionModel::Rows);
         QVERIFY2(noProblems(walkWindow(form)), "the problems are named above");
-        QVERIFY(test::saveScreenshot(form, "main_window_first_size.png"));
+        QVERIFY(test::saveScreenshot(form, pictureName("main_window_first_size")));
 
         // Maximised by the window manager, as a user does it.
         const QSize firstSize = form.size();
         form.showMaximized();
         QTRY_VERIFY_WITH_TIMEOUT(form.isMaximized() && form.width() > firstSize.width(), 10000);
         QTest::qWait(200);
-        QVERIFY(test::saveScreenshot(form, "main_window_maximised.png"));
+        QVERIFY(test::saveScreenshot(form, pictureName("main_window_maximised")));
         form.showNormal();
         QTRY_COMPARE_WITH_TIMEOUT(form.size(), firstSize, 10000);
     }
