@@ -202,6 +202,8 @@ class TestKeyboardDay : public QObject {
             press(Qt::Key_Tab);
         if (QApplication::focusWidget() != list)
             return false;
+        // End first: Home on the row that is already current would keep the whole selection.
+        press(Qt::Key_End);
         press(Qt::Key_Home);
         for (int step = 0; step < form.localList().count() && list->currentIndex().row() < row;
              ++step)
