@@ -142,7 +142,9 @@ void PlaybackSession::handle(const mpv_event& event) {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         m_loaded = false;
         if (end->reason == MPV_END_FILE_REASON_ERROR)
-            emit endFailed(QString::fromUtf8(mpv_error_string(end->error)));
+            emit endFailed(QString::fromUtf8(mpv_error_string(end->error)),
+                           end->error == MPV_ERROR_AO_INIT_FAILED ? EndFailure::SoundOutput
+                                                                  : EndFailure::File);
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE:

@@ -12,6 +12,9 @@ struct mpv_event;
 
 namespace pv {
 
+// Why a file ended in an error: the file itself, or the computer's sound output.
+enum class EndFailure { File, SoundOutput };
+
 struct PlaybackOptions {
     // mpv's audio output: "auto" for the sound card; "pcm" writes every sample to pcmFile (as a
     // WAV, faster than real time); "null" plays in real time into nothing.
@@ -44,7 +47,7 @@ public:
 
 signals:
     void fileLoaded();
-    void endFailed(const QString& reason); // the file could not be played: libmpv's reason
+    void endFailed(const QString& reason, pv::EndFailure failure); // libmpv's reason
     void positionChanged(double seconds);
     void durationChanged(double seconds);
     void pausedChanged(bool paused);

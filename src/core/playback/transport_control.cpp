@@ -13,12 +13,17 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
         startAsAsked();
         emit loaded(m_file);
     });
-    connect(&m_session, &PlaybackSession::endFailed, this, [this](const QString& reason) {
-        emit failed(voiceFileFailure(
-            m_file, QStringLiteral("it is not audio this player can decode, or it is damaged "
-                                   "(%1)")
-                        .arg(reason)));
-    });
+    connect(&m_session, &PlaybackSession::endFailed, this,
+            [this](const QString& reason, EndFailure failure) {
+                const QString why =
+                    failure == EndFailure::SoundOutput
+                        ? QStringLiteral("no sound output could be opened (%1); check that the "
+                                         "computer has a sound device and that the desktop's "
+                                         "sound service is running")
+                        : QStringLiteral("it is not audio this player can decode, or it is "
+                                         "damaged (%1)");
+                emit failed(voiceFileFailure(m_file, why.arg(reason)));
+            });
     connect(&m_session, &PlaybackSession::positionChanged, this,
             &TransportControl::positionChanged);
     connect(&m_session, &PlaybackSession::durationChanged, this,

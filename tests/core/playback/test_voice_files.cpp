@@ -74,6 +74,25 @@ private slots:
         }
     }
 
+    // A computer without a usable sound output: the file is fine, and the message says so.
+    void soundOutputThatCannotOpenIsNamed() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("D~07240015_100210045107.wav");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(toneWav(1)) > 0);
+        file.close();
+        TransportControl control(
+            PlaybackOptions{QStringLiteral("pcm"), folder.filePath("no such folder/out.wav")});
+        QSignalSpy failed(&control, &TransportControl::failed);
+        control.load(path);
+        control.play();
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 10000);
+        const QString outcome = failed.first().first().toString();
+        QVERIFY2(outcome.contains("cannot be played: no sound output could be opened"),
+                 qPrintable(outcome));
+        QVERIFY2(!outcome.contains("not audio"), qPrintable(outcome));
+    }
+
     void missingFileIsNamed() {
         TransportControl control(PlaybackOptions{QStringLiteral("null")});
         QCOMPARE(test::loadOutcome(control, QStringLiteral("/nonexistent/dictation.wav")),
