@@ -131,8 +131,7 @@ void PlayerInputs::tell(const QString& notice) {
 void PlayerInputs::showNotices() {
     if (m_notices.isEmpty())
         return;
-    m_window.lblMessage->setText(m_notices.join(u'\n'));
-    m_window.lblMessage->show();
+    m_window.showMessageLine(m_notices.join(u'\n'));
 }
 
 } // namespace pv

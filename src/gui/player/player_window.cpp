@@ -184,10 +184,19 @@ void PlayerWindow::showPlaying(bool playing) {
     btnPlay->setAccessibleName(playing ? tr("Pause") : tr("Play"));
 }
 
+void PlayerWindow::showMessageLine(const QString& text) {
+    lblMessage->setText(text);
+    lblMessage->show();
+    // A wrapped message needs more height than a remembered size may have: grow the window
+    // rather than squeeze the rows above the message.
+    layout()->activate();
+    if (const int needed = layout()->totalHeightForWidth(width()); height() < needed)
+        resize(width(), needed);
+}
+
 void PlayerWindow::showFailure(const QString& message) {
     m_failure = message;
-    lblMessage->setText(message);
-    lblMessage->show();
+    showMessageLine(message);
     auto* box = new QMessageBox(QMessageBox::Warning, PlayerTitle, message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

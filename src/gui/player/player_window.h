@@ -29,6 +29,8 @@ public:
 
     // Shows the job and starts playing it (from where a seekTo() before this asks).
     void openVoiceFile(const QString& path);
+    // Shows a text in the window's message line, growing the window to hold it.
+    void showMessageLine(const QString& text);
 
     QLabel* lblJob;
     QLabel* lblDictator;

@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(window.lblDictator->text(), QStringLiteral("Dr. Ada Weiss"));
         QTRY_COMPARE(window.lblLength->text(), QStringLiteral("1:15"));
         QTRY_VERIFY(control.isPlaying());
-        QCOMPARE(window.btnPlay->text(), QStringLiteral("&Pause"));
+        // The button follows libmpv's own word, which comes a moment later.
+        QTRY_COMPARE(window.btnPlay->text(), QStringLiteral("&Pause"));
 
         QTest::keyClick(&window, Qt::Key_Space);
         QVERIFY(!control.isPlaying());
@@ -129,6 +130,13 @@ private slots:
                 .arg(QDir::toNativeSeparators(empty));
         QTRY_VERIFY(player->window.lblMessage->isVisible());
         QCOMPARE(player->window.lblMessage->text(), expected);
+        // The window grew to hold the message: nothing above it is squeezed, nothing cut.
+        PlayerWindow& window = player->window;
+        QTRY_VERIFY(window.lblMessage->geometry().bottom() < window.height());
+        QVERIFY(window.lblMessage->height() >=
+                window.lblMessage->heightForWidth(window.lblMessage->width()));
+        QVERIFY(window.lblDictator->geometry().top() > window.lblJob->geometry().bottom());
+        QVERIFY(window.lblJob->height() >= window.lblJob->sizeHint().height());
         auto* box = player->window.findChild<QMessageBox*>();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->text(), expected);
