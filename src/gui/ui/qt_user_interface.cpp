@@ -15,18 +15,23 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace pv {
 
 namespace {
+
+// The width of a title bar's icon, buttons and margins, in lines of its text.
+constexpr int TitleBarDecorationLines = 8;
 
 constexpr std::array<std::pair<MessageButton, QMessageBox::StandardButton>, 7> ButtonPairs{{
     {Ok, QMessageBox::Ok},
@@ -115,6 +120,13 @@ std::optional<QString> QtUserInterface::askText(const QString& title, const QStr
     dialog.setTextValue(initial);
     dialog.adjustSize(); // makes the buttons, which get their letters with the prompt
     giveMnemonics(&dialog);
+    // The window manager draws the title in bold beside its icon and buttons: a dialog only as
+    // wide as its short prompt cuts the title.
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) +
+                          TitleBarDecorationLines * QFontMetrics(titleFont).height();
+    dialog.resize(std::max(dialog.width(), titleRoom), dialog.height());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -415,6 +415,22 @@ private slots:
         QFile::remove(m_data.filePath(CustomReportFileName));
     }
 
+    // Room for the whole title beside the window manager's icon and buttons (about eight lines of
+    // its text).
+    void titleIsWhole_data() { addRows(); }
+    void titleIsWhole() {
+        onWindow([](QWidget* window) {
+            QFont bold = window->font();
+            bold.setBold(true);
+            const QFontMetrics title(bold);
+            QVERIFY2(
+                window->width() >=
+                    title.horizontalAdvance(window->windowTitle()) + 8 * title.height(),
+                qPrintable(
+                    QString("%1 px for \"%2\"").arg(window->width()).arg(window->windowTitle())));
+        });
+    }
+
     void focusStartsOnTheFirstField_data() { addRows(); }
     void focusStartsOnTheFirstField() {
         QFETCH(QString, window);
