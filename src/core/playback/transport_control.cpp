@@ -12,6 +12,7 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
     connect(&m_session, &PlaybackSession::fileLoaded, this, [this] {
         startAsAsked();
         emit loaded(m_file);
+        emit playingChanged(isPlaying());
     });
     connect(&m_session, &PlaybackSession::endFailed, this,
             [this](const QString& reason, EndFailure failure) {
@@ -23,13 +24,15 @@ TransportControl::TransportControl(const PlaybackOptions& options, QObject* pare
                         : QStringLiteral("it is not audio this player can decode, or it is "
                                          "damaged (%1)");
                 emit failed(voiceFileFailure(m_file, why.arg(reason)));
+                // libmpv's pause flag stays off with nothing loaded: nothing plays.
+                emit playingChanged(false);
             });
     connect(&m_session, &PlaybackSession::positionChanged, this,
             &TransportControl::positionChanged);
     connect(&m_session, &PlaybackSession::durationChanged, this,
             &TransportControl::durationChanged);
     connect(&m_session, &PlaybackSession::pausedChanged, this,
-            [this](bool paused) { emit playingChanged(!paused); });
+            [this](bool paused) { emit playingChanged(!paused && m_session.isLoaded()); });
 }
 
 void TransportControl::load(const QString& path) {

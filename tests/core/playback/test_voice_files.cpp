@@ -84,9 +84,13 @@ private slots:
         TransportControl control(
             PlaybackOptions{QStringLiteral("pcm"), folder.filePath("no such folder/out.wav")});
         QSignalSpy failed(&control, &TransportControl::failed);
+        QSignalSpy playing(&control, &TransportControl::playingChanged);
         control.load(path);
         control.play();
         QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 10000);
+        // Nothing plays, and the window's button must not go on offering Pause.
+        QVERIFY(!control.isPlaying());
+        QTRY_VERIFY(!playing.isEmpty() && !playing.last().first().toBool());
         const QString outcome = failed.first().first().toString();
         QVERIFY2(outcome.contains("cannot be played: no sound output could be opened"),
                  qPrintable(outcome));
