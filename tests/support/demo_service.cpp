@@ -1,6 +1,9 @@
 #include "support/demo_service.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QSettings>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -43,6 +46,20 @@ bool startDemoService(QProcess& service, const QString& workFolder, QString& err
         if (service.waitForReadyRead(1000))
             output += service.readAll();
     }
+    return true;
+}
+
+bool startDemoServiceForClient(QProcess& service, const QString& workFolder,
+                               const QString& password, QString& error) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PARLEVOX_DEMO_PASSWORD", password);
+    service.setProcessEnvironment(env);
+    if (!startDemoService(service, workFolder, error))
+        return false;
+    QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
+                       "Parlevox Transcriptionist");
+    registry.setValue("Settings/AppDataDir", QDir(workFolder).filePath("data"));
+    registry.setValue("Settings/UseInstallDir", "0");
     return true;
 }
 

@@ -249,16 +249,10 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(QGuiApplication::platformName() == "xcb",
                  "run through tests/support/run_on_accessible_desktop: the walk needs a display");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
-        m_demo.setProcessEnvironment(env);
         QString error;
-        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
+        QVERIFY2(test::startDemoServiceForClient(m_demo, m_work.path(), DemoPassword, error),
+                 qPrintable(error));
         m_data = m_work.filePath("data");
-        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
-                           "Parlevox Transcriptionist");
-        registry.setValue("Settings/AppDataDir", m_data);
-        registry.setValue("Settings/UseInstallDir", "0");
     }
 
     void cleanupTestCase() {

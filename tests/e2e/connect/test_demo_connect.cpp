@@ -113,17 +113,10 @@ class TestDemoConnect : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
-        m_demo.setProcessEnvironment(env);
         QString error;
-        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
+        QVERIFY2(test::startDemoServiceForClient(m_demo, m_work.path(), DemoPassword, error),
+                 qPrintable(error));
         m_data = m_work.filePath("data");
-
-        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
-                           "Parlevox Transcriptionist");
-        registry.setValue("Settings/AppDataDir", m_data);
-        registry.setValue("Settings/UseInstallDir", "0");
     }
 
     void cleanupTestCase() {

@@ -83,15 +83,9 @@ private slots:
         QString error;
         QVERIFY2(m_display.start(error), qPrintable(error));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PARLEVOX_DEMO_PASSWORD", DemoPassword);
-        m_demo.setProcessEnvironment(env);
-        QVERIFY2(test::startDemoService(m_demo, m_work.path(), error), qPrintable(error));
+        QVERIFY2(test::startDemoServiceForClient(m_demo, m_work.path(), DemoPassword, error),
+                 qPrintable(error));
         m_data = m_work.filePath("data");
-        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, "Corvantek",
-                           "Parlevox Transcriptionist");
-        registry.setValue("Settings/AppDataDir", m_data);
-        registry.setValue("Settings/UseInstallDir", "0");
 
         // A player that notes how it was started.
         m_record = m_work.filePath("player.txt");
